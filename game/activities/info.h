@@ -1,0 +1,4 @@
+// The three info pages: score, albums, songs.
+#pragma once
+
+void show_info_screen();

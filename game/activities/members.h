@@ -1,0 +1,4 @@
+// Hiring and firing band members.
+#pragma once
+
+void run_member_trade();

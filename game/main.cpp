@@ -1,0 +1,3 @@
+#include "game/shell.h"
+
+int main() { return run_main_menu(); }

@@ -1,0 +1,20 @@
+// The four operations of the music player that the game calls. The module
+// plays in the background; nothing here blocks the game or reports a
+// failure to it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Prepares the player and finds the sound output. Called before every
+// music_play.
+void music_init();
+// The volumes of the four channels, 0 to 255 (only the low byte counts).
+void music_set_volumes(std::int16_t channel_1, std::int16_t channel_2, std::int16_t channel_3,
+                       std::int16_t channel_4);
+// Loads the module and starts it. status: 0 started, 2 already playing,
+// anything else not started.
+void music_play(std::int16_t& status, std::int16_t device, std::int16_t mix_rate, std::int16_t module_flag,
+                std::int16_t loop_mode, const std::string& module_file);
+// Stops playback and frees the module; nothing when nothing plays.
+void music_stop();

@@ -1,0 +1,50 @@
+#include "game/screen/frame.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/random.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr std::string_view title_bar =
+    "▓▓█████████████████████████████████████████████████████████████████████████▓▓";
+
+// Draw 0 and draw 11 both give the last quip.
+constexpr std::array<std::string_view, 12> quips = {
+    "Relaa baby, me hoidetaan tää homma!",
+    "<< Paina jotain nappia. >>",
+    "Hasta `la vista baby!",
+    "I`ll be back!",
+    "Up and Atom!",
+    "Willy use a Billy...Boy",
+    "VOMP rules.",
+    "Help me Dr. DiCk",
+    "Kyllä se tästä lähtee...",
+    "Yleinen hätänumero: 88-77-66",
+    "Pedon uusi numero: 2666",
+    "Relaa baby, me hoidetaan tää homma!",
+};
+
+}  // namespace
+
+void draw_screen_frame() {
+    clear_screen();
+    move_cursor(1, 1);
+    set_text_color(color::blue);
+    write_line(title_bar);
+    move_cursor(30, 1);
+    set_background(color::blue);
+    set_text_color(color::white);
+}
+
+void show_quip() {
+    set_text_color(color::light_grey);
+    move_cursor(5, 25);
+    randomize();
+    const std::string quip(quips[random(12)]);
+    write(quip);
+}

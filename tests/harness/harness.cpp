@@ -1,0 +1,115 @@
+#include "tests/harness/harness.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "game/state.h"
+
+namespace harness {
+
+void ScriptedRandom::expect(std::int32_t bound, std::int32_t value) { draws_.push_back({bound, value}); }
+
+std::string ScriptedRandom::log() const {
+    std::string text;
+    for (const auto& entry : log_) text += (text.empty() ? "" : " ") + entry;
+    return text;
+}
+
+std::int32_t ScriptedRandom::draw(std::int32_t bound) {
+    log_.push_back(std::to_string(bound));
+    if (draws_.empty()) {
+        ADD_FAILURE() << "unscripted draw with bound " << bound << " (log: " << log() << ")";
+        throw UnscriptedDraw("unscripted draw");
+    }
+    const Draw next = draws_.front();
+    draws_.pop_front();
+    EXPECT_EQ(bound, next.bound) << "a draw was made with another bound than scripted (log: " << log() << ")";
+    return bound <= 0 ? 0 : next.value;
+}
+
+void ScriptedRandom::reseed() { log_.push_back("reseed"); }
+
+void ConsoleTest::SetUp() {
+    previous_folder_ = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "vomp-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    std::filesystem::current_path(folder);
+
+    platform::reset_console();
+    platform::attach_backend(&keys);
+    platform::set_random_source(&draws);
+    static const platform::Date fixed{2026, 12, 20};
+    platform::fix_date(&fixed);
+    game = GameState{};
+}
+
+void ConsoleTest::TearDown() {
+    platform::attach_backend(nullptr);
+    platform::set_random_source(nullptr);
+    platform::fix_date(nullptr);
+    std::filesystem::current_path(previous_folder_);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+bool ConsoleTest::run(const std::function<void()>& program) {
+    try {
+        program();
+        return true;
+    } catch (const platform::ScriptEnded&) {
+        return false;
+    }
+}
+
+std::string ConsoleTest::row(int number) const { return platform::row_text(platform::screen(), number); }
+
+std::string ConsoleTest::text_at(int column, int number, int length) const {
+    return platform::text_at(platform::screen(), column, number, length);
+}
+
+::testing::AssertionResult ConsoleTest::shows(int column, int number, std::string_view text) const {
+    const std::string found = text_at(column, number, static_cast<int>(platform::utf8_length(text)));
+    if (found == text) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at column " << column << ", row " << number << " expected \"" << text
+                                         << "\" but the screen shows \"" << found << "\"\nrow " << number << ": \""
+                                         << row(number) << "\"";
+}
+
+int ConsoleTest::attribute_at(int column, int number) const {
+    return platform::screen().at(column, number).attribute;
+}
+
+std::string ConsoleTest::screen_text() const { return platform::screen_text(platform::screen()); }
+
+void ConsoleTest::write_file(const std::string& name, std::string_view bytes) const {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+}
+
+std::string ConsoleTest::read_file(const std::string& name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool ConsoleTest::file_exists(const std::string& name) const { return std::filesystem::exists(folder / name); }
+
+std::vector<std::string> crlf_lines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(bytes.substr(start));
+            break;
+        }
+        lines.emplace_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+}  // namespace harness

@@ -1,0 +1,94 @@
+// The test harness: the headless console with scripted keys, a scripted
+// random source that checks each draw's bound, a fixed date and fake time,
+// and a fresh temporary folder as the current directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/headless.h"
+#include "platform/cp437.h"
+#include "platform/random.h"
+
+namespace harness {
+
+// Raised when the program draws a number that the test did not script.
+class UnscriptedDraw : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// Hands out the scripted draws in order; each must be drawn with the bound
+// the test expects. The log records every draw's bound and every reseed, for
+// example "reseed 8 reseed 6".
+class ScriptedRandom final : public platform::RandomSource {
+public:
+    void expect(std::int32_t bound, std::int32_t value);
+    std::size_t draws_left() const { return draws_.size(); }
+    std::string log() const;
+    void clear_log() { log_.clear(); }
+
+    std::int32_t draw(std::int32_t bound) override;
+    void reseed() override;
+
+private:
+    struct Draw {
+        std::int32_t bound;
+        std::int32_t value;
+    };
+    std::deque<Draw> draws_;
+    std::vector<std::string> log_;
+};
+
+// A fixture with the whole harness in place. Each test starts with a blank
+// console, an all-zero GameState, no keys and no draws scripted, the date
+// fixed at 20 December 2026 and an empty folder as the current directory.
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs `program` until it returns (true) or until the script ends
+    // (false): a key was asked for that the script does not have.
+    bool run(const std::function<void()>& program);
+
+    // Scripts keys: a character string types its characters.
+    void press(int code) { keys.press(code); }
+    void type(std::string_view text) { keys.type(text); }
+    void expect_draw(std::int32_t bound, std::int32_t value) { draws.expect(bound, value); }
+
+    // What the screen shows.
+    std::string row(int row) const;
+    std::string text_at(int column, int row, int length) const;
+    // Whether `text` stands at column, row.
+    ::testing::AssertionResult shows(int column, int row, std::string_view text) const;
+    int attribute_at(int column, int row) const;
+    int foreground_at(int column, int row) const { return attribute_at(column, row) & 0x0F; }
+    int background_at(int column, int row) const { return (attribute_at(column, row) >> 4) & 0x07; }
+    std::string screen_text() const;
+
+    void write_file(const std::string& name, std::string_view bytes) const;
+    std::string read_file(const std::string& name) const;
+    bool file_exists(const std::string& name) const;
+
+    platform::HeadlessBackend keys;
+    ScriptedRandom draws;
+    std::filesystem::path folder;
+
+private:
+    std::filesystem::path previous_folder_;
+};
+
+// The lines of `bytes` split at CR LF (a last line without CR LF included).
+std::vector<std::string> crlf_lines(std::string_view bytes);
+
+}  // namespace harness
