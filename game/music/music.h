@@ -18,3 +18,19 @@ void music_play(std::int16_t& status, std::int16_t device, std::int16_t mix_rate
                 std::int16_t loop_mode, const std::string& module_file);
 // Stops playback and frees the module; nothing when nothing plays.
 void music_stop();
+
+// What the four operations drive: the real player (libxmp mixing into SDL's
+// audio thread) unless a test puts a recorder in its place.
+class MusicPlayer {
+public:
+    virtual ~MusicPlayer() = default;
+    virtual void init() = 0;
+    virtual void set_volumes(std::int16_t channel_1, std::int16_t channel_2, std::int16_t channel_3,
+                             std::int16_t channel_4) = 0;
+    virtual std::int16_t play(std::int16_t device, std::int16_t mix_rate, std::int16_t module_flag,
+                              std::int16_t loop_mode, const std::string& module_file) = 0;
+    virtual void stop() = 0;
+};
+
+// nullptr puts the real player back.
+void set_music_player(MusicPlayer* player);
