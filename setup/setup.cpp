@@ -1,4 +1,130 @@
 #include "setup/setup.h"
 
-// Placeholder until this part of the game is built.
-int run_setup() { return 0; }
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/random.h"
+#include "platform/textfile.h"
+
+using namespace platform;
+
+namespace {
+
+struct SoundOutput {
+    int key;
+    std::string_view menu_line;
+    // What setup.cfg holds for it; the game turns it into a device number.
+    std::int16_t stored_number;
+};
+
+constexpr std::array<SoundOutput, 5> sound_outputs = {{
+    {'1', "1.Ei mitään.", 112},
+    {'2', "2.KOLblasteri(TM)(CP-peepperi).", 1},
+    {'3', "3.SoundBlaster(TM).", 2},
+    {'4', "4.D/A convertteri LPT1.", 3},
+    {'5', "5.Waldemar Disney(TM) Snd Scr jne. (LPT1)", 7},
+}};
+
+// The answers to the mouse question count exactly as typed.
+constexpr std::array<std::string_view, 4> yes_answers = {"on", "ON", "On", "oN"};
+constexpr std::array<std::string_view, 4> no_answers = {"ei", "Ei", "eI", "EI"};
+
+// For anything else, one of these by Random(9); 0 and 8 give the same reply.
+constexpr std::array<std::string_view, 9> other_replies = {
+    "Kirjoita \"vomp\" käynnistääksesi tämä peli.",
+    "Hahahaaaa...",
+    "Ahaa!",
+    "Sepä se.",
+    "Koeta myös muita Vodivuru tuotteita.",
+    "Kikkelis kokkelis.",
+    "Hanat auki.",
+    "Kumisaapas was not here -82",
+    "Kirjoita \"vomp\" käynnistääksesi tämä peli.",
+};
+
+template <std::size_t Count>
+bool is_one_of(const std::string& answer, const std::array<std::string_view, Count>& answers) {
+    for (std::string_view listed : answers) {
+        if (answer == listed) return true;
+    }
+    return false;
+}
+
+// The menu is drawn again over itself until one of its keys comes; from the
+// second time on the question is white too, as the colour is not set again.
+std::int16_t ask_sound_output() {
+    for (;;) {
+        move_cursor(1, 5);
+        write_line("Minkäs sorttista ääntä haluat kuulla?");
+        set_text_color(color::white);
+        for (const SoundOutput& output : sound_outputs) write_line(output.menu_line);
+        const int key = read_key();
+        for (const SoundOutput& output : sound_outputs) {
+            if (output.key == key) return output.stored_number;
+        }
+    }
+}
+
+void ask_about_mouse() {
+    set_text_color(color::light_blue);
+    write_line("Onko sinulla hiirtä?");
+    set_text_color(color::white);
+    move_cursor(1, 13);
+    const std::string answer = read_line();
+    if (is_one_of(answer, yes_answers)) {
+        write_line("Se on hyvä se!");
+        wait(200);
+    } else if (is_one_of(answer, no_answers)) {
+        write_line("Harrrmi.");
+        wait(200);
+    } else {
+        randomize();
+        write_line(other_replies[random(9)]);
+    }
+}
+
+constexpr int spinner_column = 80;
+constexpr int spinner_row = 24;
+
+void spin(std::string_view character) {
+    move_cursor(spinner_column, spinner_row);
+    write(character);
+}
+
+}  // namespace
+
+int run_setup() {
+    set_text_color(color::yellow);
+    clear_screen();
+    write_line("                         Kolvaro setup!!!");
+    end_line();
+    end_line();
+
+    set_text_color(color::light_blue);
+    const std::int16_t stored_number = ask_sound_output();
+    ask_about_mouse();
+
+    wait(50);
+    set_text_color(color::light_green);
+    spin("-");
+    wait(500);
+    spin("\\");
+    wait(750);
+    spin("I");
+    wait(300);
+    spin("/");
+    wait(500);
+    spin("-");
+
+    TextFileWriter file("setup.cfg");
+    file.write_line(stored_number);
+    file.commit();
+
+    spin("\\");
+    clear_screen();
+    write_line("Valmis!");
+    return 0;
+}
