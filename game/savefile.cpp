@@ -1,5 +1,120 @@
 #include "game/savefile.h"
 
-// Placeholder until this part of the game is built.
-void save_game() {}
-LoadResult load_game() { return LoadResult::loaded; }
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "game/activities/band_screen.h"
+#include "game/state.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/io_error.h"
+#include "platform/textfile.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* save_file_name = "vomp.sav";
+
+// The saved fields in the order of their lines, lines 2 to 81 of the file;
+// the writer and the reader both follow this one list. The order is the old
+// game's and is not grouped by topic.
+template <class Visit>
+void for_each_saved_field(GameState& state, Visit&& visit) {
+    visit(state.player_name);
+    visit(state.money);
+    visit(state.band_name);
+    visit(state.day);
+    visit(state.records_released);
+    visit(state.songs);
+    visit(state.instruments);
+    visit(state.equipment);
+    visit(state.members);
+    visit(state.gigs_played);
+    visit(state.sheet_music_tier);
+    visit(state.guitar_tier);
+    visit(state.skill);
+    visit(state.practice_gain);
+    visit(state.next_bill_day);
+    visit(state.amplifier_tier);
+    visit(state.wind_tier);
+    visit(state.vehicle_tier);
+    visit(state.popularity);
+    visit(state.fan_letter_roll);
+    visit(state.next_fan_letter_gig);
+    visit(state.drum_tier);
+    visit(state.next_lottery_day);
+    visit(state.lottery_ticket);
+    visit(state.keyboard_tier);
+    visit(state.reserved_word);
+    visit(state.pub_gigs);
+    visit(state.next_song_number);
+    for (int slot = 1; slot <= song_slots; ++slot) visit(state.song_titles[slot]);
+    visit(state.song_title_overflow);
+    visit(state.new_song_slot);
+    visit(state.people_titles_chosen);
+    visit(state.loan_interest_pct);
+    for (int slot = 1; slot <= album_slots; ++slot) visit(state.album_titles[slot]);
+    visit(state.album_title_input);
+    visit(state.next_album_slot);
+    visit(state.latest_album_title);
+    visit(state.loan_balance);
+    visit(state.next_repayment_day);
+    visit(state.next_record_income_day);
+    visit(state.next_chart_day);
+}
+
+// The magic line as the text that the file's bytes read as.
+std::string magic_line() { return cp437_to_utf8(SAVE_MAGIC); }
+
+void announce(std::string_view doing) {
+    clear_screen();
+    set_text_color(color::yellow);
+    move_cursor(1, 5);
+    write_line(doing);
+}
+
+}  // namespace
+
+void save_game() {
+    announce("Tallentaa...");
+    TextFileWriter file(save_file_name);
+    file.write_line(magic_line());
+    for_each_saved_field(game, [&](const auto& field) { file.write_line(field); });
+    // The old file stays whole until the new one is complete on the disk.
+    file.commit();
+    write_line("Valmis.");
+    wait_for_key();
+}
+
+LoadResult load_game() {
+    announce("Lataa...");
+    std::optional<TextFileReader> file;
+    try {
+        file.emplace(save_file_name);
+    } catch (const IoError& error) {
+        if (error.code() != io_error::file_not_found) throw;
+        return LoadResult::no_saved_game;
+    }
+    if (file->read_line() != magic_line()) return LoadResult::not_a_saved_game;
+
+    // Read into a copy, so that a file that breaks off half-way leaves the
+    // game as it was.
+    GameState loaded = game;
+    for_each_saved_field(loaded, [&](auto& field) {
+        using Field = std::remove_reference_t<decltype(field)>;
+        if constexpr (std::is_same_v<Field, std::string>) {
+            field = file->read_line();
+        } else {
+            // A 16-bit field takes the low 16 bits of the number.
+            field = static_cast<Field>(file->read_number());
+        }
+    });
+    game = loaded;
+    game.resume_marker = resume_marker_loaded;
+
+    write("Valmis.");
+    wait_for_key();
+    return LoadResult::loaded;
+}
