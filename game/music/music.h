@@ -6,18 +6,30 @@
 #include <cstdint>
 #include <string>
 
-// Prepares the player and finds the sound output. Called before every
-// music_play.
+// Prepares the player and finds the sound output, with the four volumes at
+// full. Called before every music_play.
 void music_init();
-// The volumes of the four channels, 0 to 255 (only the low byte counts).
+// The volumes of the four channels, 0 to 255 (only the low byte counts);
+// they take effect at once when music plays, else at the next music_play.
 void music_set_volumes(std::int16_t channel_1, std::int16_t channel_2, std::int16_t channel_3,
                        std::int16_t channel_4);
-// Loads the module and starts it. status: 0 started, 2 already playing,
-// anything else not started.
+// Loads the module and starts it in the background; returns at once.
+// status: one of music_status below. Devices 0, 1, 7 and 11 play on the
+// default audio output; the mixing rate is kept within 8000-48000 Hz; loop
+// mode 4 starts the song again from its first position at its end, any other
+// plays it once. The mode flag has no use.
 void music_play(std::int16_t& status, std::int16_t device, std::int16_t mix_rate, std::int16_t module_flag,
                 std::int16_t loop_mode, const std::string& module_file);
 // Stops playback and frees the module; nothing when nothing plays.
 void music_stop();
+
+// The status values of music_play.
+namespace music_status {
+inline constexpr std::int16_t started = 0;
+inline constexpr std::int16_t no_output = 1;  // a device we do not play on, or no audio output
+inline constexpr std::int16_t already_playing = 2;  // and nothing changed
+inline constexpr std::int16_t not_loaded = 3;  // the file is missing or not a module
+}  // namespace music_status
 
 // What the four operations drive: the real player (libxmp mixing into SDL's
 // audio thread) unless a test puts a recorder in its place.
