@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "game/activities/band_screen.h"
 #include "game/activities/bank.h"
 #include "game/activities/bill.h"
 #include "game/activities/chart.h"
@@ -13,6 +12,7 @@
 #include "game/halloffame.h"
 #include "game/savefile.h"
 #include "game/screen/frame.h"
+#include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/clock.h"
 #include "platform/console.h"

@@ -4,7 +4,8 @@
 #include <string>
 #include <type_traits>
 
-#include "game/activities/band_screen.h"
+#include "game/screen/frame.h"
+#include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/console.h"
 #include "platform/cp437.h"

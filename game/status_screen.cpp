@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/activities/band_screen.h"
 #include "game/activities/bank.h"
 #include "game/activities/compose.h"
 #include "game/activities/gigs.h"
@@ -15,6 +14,8 @@
 #include "game/activities/shop.h"
 #include "game/dayloop.h"
 #include "game/music/music.h"
+#include "game/screen/frame.h"
+#include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/console.h"
 
@@ -30,16 +31,9 @@ struct Figure {
     std::string_view unit = "";
 };
 
-struct MenuEntry {
-    int row;
-    std::string_view before_key;
-    std::string_view hot_key;
-    std::string_view after_key;
-};
-
 // The bank's hot key is the third letter of its word, since L is taken by
 // the recording. "Sävellä" has no full stop; the music key M has no entry.
-constexpr std::array<MenuEntry, 9> menu_entries = {{
+constexpr std::array<MenuWord, 9> menu_entries = {{
     {5, "", "O", "sta."},
     {6, "", "J", "äsenet."},
     {7, "", "H", "arjoittele."},
@@ -93,10 +87,8 @@ void draw_status_screen() {
         ++row;
     }
 
-    for (const MenuEntry& entry : menu_entries) {
-        write_at(50, entry.row, color::light_blue, entry.before_key);
-        write_at(cursor_column(), entry.row, color::yellow, entry.hot_key);
-        write_at(cursor_column(), entry.row, color::light_blue, entry.after_key);
+    for (const MenuWord& entry : menu_entries) {
+        write_menu_entry(50, entry.row, entry.before_key, entry.hot_key, entry.after_key);
     }
 }
 

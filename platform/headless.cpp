@@ -17,8 +17,10 @@ void HeadlessBackend::press_extended(int scan_code) {
 }
 
 void HeadlessBackend::type(std::string_view text) {
-    for (std::size_t position = 0; position < text.size();)
-        press(unicode_to_cp437(next_utf8_character(text, position)));
+    for (std::size_t position = 0; position < text.size();) {
+        const char32_t character = next_utf8_character(text, position);
+        press(character == U'\n' || character == U'\r' ? key::enter : unicode_to_cp437(character));
+    }
 }
 
 void HeadlessBackend::show(const Screen&) { ++shows_; }

@@ -26,7 +26,7 @@ public:
     // start when negative).
     void press(int code, std::int64_t at_milliseconds = -1);
     void press_extended(int scan_code);
-    // Each character of `text` as its code-page-437 key.
+    // Each character of `text` as its code-page-437 key; a line end as Enter.
     void type(std::string_view text);
     std::size_t keys_left() const { return keys_.size(); }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/activities/band_screen.h"
 #include "game/screen/frame.h"
+#include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/console.h"
 #include "platform/random.h"

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/activities/band_screen.h"
-#include "game/activities/menu.h"
 #include "game/activities/tour.h"
+#include "game/screen/frame.h"
 #include "game/screen/pictures.h"
+#include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/console.h"
 #include "platform/random.h"
@@ -16,16 +16,8 @@ using namespace platform;
 
 namespace {
 
-// A menu word; in two of them the hot key is the second letter, and the
-// first stands in light blue before it.
-struct MenuLine {
-    int row;
-    std::string_view before_key;
-    std::string_view hot_key;
-    std::string_view after_key;
-};
-
-constexpr std::array<MenuLine, 8> gig_menu_lines = {{
+// In two of the words the hot key is the second letter.
+constexpr std::array<MenuWord, 8> gig_menu_lines = {{
     {4, "", "H", "oilotan torinlaidalla."},
     {5, "", "P", "ubiin keikalle."},
     {6, "", "V", "alintamyymälään."},
@@ -102,10 +94,8 @@ void run_gig_menu() {
         }
         draw_band_screen("-Keikkailee.");
         write_at(15, 3, color::white, "Mitä teet?(Minne menet keikalle)");
-        for (const MenuLine& line : gig_menu_lines) {
-            write_at(3, line.row, color::light_blue, line.before_key);
-            write_menu_entry(cursor_column(), line.row, line.hot_key, line.after_key);
-        }
+        for (const MenuWord& word : gig_menu_lines)
+            write_menu_entry(3, word.row, word.before_key, word.hot_key, word.after_key);
 
         const int pressed = read_command_key();
         if (pressed == 'E') return;

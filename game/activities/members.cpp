@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "game/activities/band_screen.h"
-#include "game/activities/menu.h"
+#include "game/screen/frame.h"
+#include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/console.h"
 
@@ -28,10 +28,7 @@ void draw_member_screen() {
     write_menu_entry(50, 5, "P", "alkkaa.");
     write_menu_entry(50, 6, "A", "nna potkut.");
     // The leave word has its hot key in the middle: P-o-is.
-    move_cursor(50, 7);
-    set_text_color(color::light_blue);
-    write("P");
-    write_menu_entry(51, 7, "o", "is.");
+    write_menu_entry(50, 7, "P", "o", "is.");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "game/activities/band_screen.h"
+#include "game/screen/frame.h"
+#include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/console.h"
 

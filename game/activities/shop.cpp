@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/activities/band_screen.h"
-#include "game/activities/menu.h"
+#include "game/screen/frame.h"
+#include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/console.h"
 
@@ -199,15 +199,7 @@ void blank_text_areas() {
 
 // The title bar of every screen, drawn over the shop without clearing it.
 void draw_shop_title() {
-    move_cursor(1, 1);
-    set_text_color(color::blue);
-    std::string bar = "▓▓";
-    for (int block = 0; block < 73; ++block) bar += "█";
-    bar += "▓▓";
-    write_line(bar);
-    move_cursor(30, 1);
-    set_background(color::blue);
-    set_text_color(color::white);
+    draw_title_bar();
     write(game.band_name, "-TVSHOP.");
     set_background(color::black);
 }

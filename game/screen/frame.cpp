@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "game/state.h"
 #include "platform/console.h"
 #include "platform/random.h"
 
@@ -33,12 +34,22 @@ constexpr std::array<std::string_view, 12> quips = {
 
 void draw_screen_frame() {
     clear_screen();
+    draw_title_bar();
+}
+
+void draw_title_bar() {
     move_cursor(1, 1);
     set_text_color(color::blue);
     write_line(title_bar);
     move_cursor(30, 1);
     set_background(color::blue);
     set_text_color(color::white);
+}
+
+void draw_band_screen(std::string_view title_suffix) {
+    draw_screen_frame();
+    write(game.band_name, title_suffix);
+    set_background(color::black);
 }
 
 void show_quip() {

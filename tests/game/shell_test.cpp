@@ -9,7 +9,6 @@
 #include "game/savefile.h"
 #include "game/state.h"
 #include "platform/io_error.h"
-#include "tests/game/shell_fixtures.h"
 #include "tests/harness/harness.h"
 
 namespace {

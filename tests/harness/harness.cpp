@@ -57,6 +57,13 @@ void ConsoleTest::TearDown() {
     std::filesystem::remove_all(folder, ignored);
 }
 
+void ConsoleTest::start_case() {
+    platform::reset_console();
+    keys = platform::HeadlessBackend{};
+    draws = ScriptedRandom{};
+    game = GameState{};
+}
+
 bool ConsoleTest::run(const std::function<void()>& program) {
     try {
         program();
@@ -110,6 +117,21 @@ std::vector<std::string> crlf_lines(std::string_view bytes) {
         start = end + 2;
     }
     return lines;
+}
+
+std::string read_fixture(std::string_view path_in_tests) {
+    const std::filesystem::path tests_folder = std::filesystem::path(__FILE__).parent_path().parent_path();
+    std::ifstream in(tests_folder / path_in_tests, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int io_error_of(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const platform::IoError& error) {
+        return error.code();
+    }
+    return 0;
 }
 
 }  // namespace harness

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/headless.h"
+#include "platform/io_error.h"
 #include "platform/cp437.h"
 #include "platform/random.h"
 
@@ -61,7 +62,11 @@ protected:
     // (false): a key was asked for that the script does not have.
     bool run(const std::function<void()>& program);
 
-    // Scripts keys: a character string types its characters.
+    // Back to the start of a test, for the next case of a table: a blank
+    // console, no keys, no draws scripted, an all-zero GameState.
+    void start_case();
+
+    // Scripts keys: a character string types its characters, "\n" as Enter.
     void press(int code) { keys.press(code); }
     void type(std::string_view text) { keys.type(text); }
     void expect_draw(std::int32_t bound, std::int32_t value) { draws.expect(bound, value); }
@@ -90,5 +95,39 @@ private:
 
 // The lines of `bytes` split at CR LF (a last line without CR LF included).
 std::vector<std::string> crlf_lines(std::string_view bytes);
+
+// A file of tests/, such as a golden screen:
+// read_fixture("game/activities/fixtures/shop.txt"). Empty when missing.
+std::string read_fixture(std::string_view path_in_tests);
+
+// The run-time error number that `operation` ends with; 0 when it returns.
+int io_error_of(const std::function<void()>& operation);
+
+// A backend that stands between the console and the scripted keys, so that a
+// test can look at the screen (or change a file) at the moment the program
+// reads a key or pauses.
+class WatchedConsole final : public platform::Backend {
+public:
+    // Attached at once; the fixture's TearDown detaches it.
+    explicit WatchedConsole(platform::HeadlessBackend& keys) : keys_(keys) { platform::attach_backend(this); }
+
+    std::function<void(int code)> on_key;
+    std::function<void(int milliseconds)> on_wait;
+
+    void show(const platform::Screen& screen) override { keys_.show(screen); }
+    int read_key() override {
+        const int code = keys_.read_key();
+        if (on_key) on_key(code);
+        return code;
+    }
+    bool key_waiting() override { return keys_.key_waiting(); }
+    void wait(int milliseconds) override {
+        if (on_wait) on_wait(milliseconds);
+        keys_.wait(milliseconds);
+    }
+
+private:
+    platform::HeadlessBackend& keys_;
+};
 
 }  // namespace harness

@@ -13,17 +13,9 @@ namespace {
 
 using namespace platform;
 
-class TextFiles : public harness::ConsoleTest {
-protected:
-    int error_of(const std::function<void()>& operation) {
-        try {
-            operation();
-        } catch (const IoError& error) {
-            return error.code();
-        }
-        return 0;
-    }
-};
+class TextFiles : public harness::ConsoleTest {};
+
+using harness::io_error_of;
 
 TEST_F(TextFiles, LinesEndAtCrLfLoneLfOrLoneCr) {
     write_file("lines.txt", "one\r\ntwo\nthree\rfour");
@@ -59,19 +51,19 @@ TEST_F(TextFiles, NumbersSkipBlanksAndLineEndsThenTheRestOfTheirLine) {
 
 TEST_F(TextFiles, ALineWithoutANumberOrTheEndOfTheFileIsError106) {
     write_file("bad.txt", "abc\r\n");
-    EXPECT_EQ(error_of([] { TextFileReader("bad.txt").read_number(); }), io_error::invalid_numeric_format);
+    EXPECT_EQ(io_error_of([] { TextFileReader("bad.txt").read_number(); }), io_error::invalid_numeric_format);
     write_file("sign.txt", "-\r\n");
-    EXPECT_EQ(error_of([] { TextFileReader("sign.txt").read_number(); }), io_error::invalid_numeric_format);
+    EXPECT_EQ(io_error_of([] { TextFileReader("sign.txt").read_number(); }), io_error::invalid_numeric_format);
     write_file("empty.txt", "");
-    EXPECT_EQ(error_of([] { TextFileReader("empty.txt").read_number(); }), io_error::invalid_numeric_format);
+    EXPECT_EQ(io_error_of([] { TextFileReader("empty.txt").read_number(); }), io_error::invalid_numeric_format);
 }
 
 TEST_F(TextFiles, OpeningFailuresCarryTheRunTimesNumbers) {
     std::filesystem::create_directory("folder");
-    EXPECT_EQ(error_of([] { TextFileReader("missing.txt"); }), io_error::file_not_found);
-    EXPECT_EQ(error_of([] { TextFileReader("nowhere/missing.txt"); }), io_error::path_not_found);
-    EXPECT_EQ(error_of([] { TextFileReader("folder"); }), io_error::access_denied);
-    EXPECT_EQ(error_of([] { TextFileWriter("nowhere/new.txt").commit(); }), io_error::path_not_found);
+    EXPECT_EQ(io_error_of([] { TextFileReader("missing.txt"); }), io_error::file_not_found);
+    EXPECT_EQ(io_error_of([] { TextFileReader("nowhere/missing.txt"); }), io_error::path_not_found);
+    EXPECT_EQ(io_error_of([] { TextFileReader("folder"); }), io_error::access_denied);
+    EXPECT_EQ(io_error_of([] { TextFileWriter("nowhere/new.txt").commit(); }), io_error::path_not_found);
 }
 
 TEST_F(TextFiles, TheErrorMessageNamesTheNumberTheFileAndTheCause) {
@@ -112,7 +104,7 @@ TEST_F(TextFiles, AReplaceThatFailsHalfWayLeavesTheOldFileWhole) {
     rlimit small = saved;
     small.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int code = error_of([] { replace_file_atomically("vomp.dat", std::string(1000, 'x')); });
+    const int code = io_error_of([] { replace_file_atomically("vomp.dat", std::string(1000, 'x')); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
 

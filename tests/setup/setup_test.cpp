@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/io_error.h"
-#include "tests/game/shell_fixtures.h"
 #include "tests/harness/harness.h"
 
 namespace {

@@ -16,13 +16,10 @@ protected:
     // The band of the fixture's tests, set into the all-zero GameState.
     virtual void prepare_band() {}
 
-    // Back to the start of a test for the next case of a table: a blank
-    // screen, no keys, no draws scripted, the fixture's band.
+    // The start of a test again, with the fixture's band, for the next case
+    // of a table.
     void start_case() {
-        platform::reset_console();
-        keys = platform::HeadlessBackend{};
-        draws = harness::ScriptedRandom{};
-        game = GameState{};
+        ConsoleTest::start_case();
         prepare_band();
     }
 };

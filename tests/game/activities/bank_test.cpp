@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game/state.h"
-#include "tests/game/activities/golden.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -27,7 +26,7 @@ TEST_F(Bank, GoldenMenuScreen) {
     game.money = -250;
     game.loan_balance = 12400;
     EXPECT_FALSE(run(run_bank));
-    EXPECT_EQ(screen_text(), golden::read_screen("bank_menu.txt"));
+    EXPECT_EQ(screen_text(), harness::read_fixture("game/activities/fixtures/bank_menu.txt"));
     EXPECT_EQ(foreground_at(3, 3), color::white);
     EXPECT_EQ(foreground_at(3, 4), color::white);
     for (const int menu_row : {3, 4, 5}) {

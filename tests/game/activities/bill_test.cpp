@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game/state.h"
-#include "tests/game/activities/golden.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -48,7 +47,7 @@ TEST_F(Bill, GoldenFormWaitingForTheSignature) {
     game.instruments = 3;
     script_draws(4, 5, 42);
     EXPECT_FALSE(run(send_monthly_bill));
-    EXPECT_EQ(screen_text(), golden::read_screen("bill.txt"));
+    EXPECT_EQ(screen_text(), harness::read_fixture("game/activities/fixtures/bill.txt"));
     EXPECT_EQ(draws.log(), "reseed 8 reseed 6 reseed 9999 99 9999 9 9999 reseed 100");
 
     EXPECT_EQ(attribute_at(30, 1), 0x1F);

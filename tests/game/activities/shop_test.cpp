@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "game/state.h"
-#include "tests/game/activities/golden.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -99,7 +98,7 @@ TEST_F(Shop, EveryTierShowsItsTextAndPriceOnItsCategoryLine) {
 TEST_F(Shop, GoldenScreenOfANewGame) {
     game.money = 3000;
     EXPECT_FALSE(run(run_tv_shop));
-    EXPECT_EQ(screen_text(), golden::read_screen("shop.txt"));
+    EXPECT_EQ(screen_text(), harness::read_fixture("game/activities/fixtures/shop.txt"));
     EXPECT_EQ(attribute_at(1, 1), 0x01) << "the bar is blue";
     EXPECT_EQ(attribute_at(30, 1), 0x1F);
     EXPECT_EQ(attribute_at(60, 3), color::yellow);
