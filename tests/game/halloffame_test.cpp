@@ -1,9 +1,7 @@
 #include "game/halloffame.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -164,15 +162,7 @@ TEST_F(HallOfFameFile, AFailedUpdateLeavesTheOldFileWhole) {
     read_hall_of_fame();
     finish_game(std::string(255, 'p'), std::string(255, 'b'), 100);
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 200;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int code = harness::io_error_of(update_hall_of_fame);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    const int code = harness::io_error_with_file_size_limit(200, update_hall_of_fame);
 
     EXPECT_EQ(code, io_error::disk_write_error);
     EXPECT_EQ(read_file("vomp.dat"), old_file);

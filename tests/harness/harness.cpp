@@ -1,7 +1,9 @@
 #include "tests/harness/harness.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -132,6 +134,19 @@ int io_error_of(const std::function<void()>& operation) {
         return error.code();
     }
     return 0;
+}
+
+int io_error_with_file_size_limit(std::size_t bytes, const std::function<void()>& operation) {
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const int code = io_error_of(operation);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    return code;
 }
 
 }  // namespace harness

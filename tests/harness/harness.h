@@ -103,6 +103,10 @@ std::string read_fixture(std::string_view path_in_tests);
 // The run-time error number that `operation` ends with; 0 when it returns.
 int io_error_of(const std::function<void()>& operation);
 
+// The same with files limited to `bytes` while `operation` runs: a write
+// past the limit fails as on a full disk.
+int io_error_with_file_size_limit(std::size_t bytes, const std::function<void()>& operation);
+
 // A backend that stands between the console and the scripted keys, so that a
 // test can look at the screen (or change a file) at the moment the program
 // reads a key or pauses.

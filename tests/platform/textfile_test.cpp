@@ -1,9 +1,7 @@
 #include "platform/textfile.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "platform/io_error.h"
@@ -98,15 +96,8 @@ TEST_F(TextFiles, AReplaceThatFailsHalfWayLeavesTheOldFileWhole) {
     const std::string old_contents = "the old hall of fame\r\n";
     write_file("vomp.dat", old_contents);
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int code = io_error_of([] { replace_file_atomically("vomp.dat", std::string(1000, 'x')); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    const int code = harness::io_error_with_file_size_limit(
+        100, [] { replace_file_atomically("vomp.dat", std::string(1000, 'x')); });
 
     EXPECT_EQ(code, io_error::disk_write_error);
     EXPECT_EQ(read_file("vomp.dat"), old_contents);
