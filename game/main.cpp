@@ -1,3 +1,4 @@
 #include "game/shell.h"
+#include "platform/terminal.h"
 
-int main() { return run_main_menu(); }
+int main() { return platform::run_on_terminal(run_main_menu); }

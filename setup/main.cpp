@@ -1,3 +1,4 @@
+#include "platform/terminal.h"
 #include "setup/setup.h"
 
-int main() { return run_setup(); }
+int main() { return platform::run_on_terminal(run_setup); }

@@ -1,0 +1,540 @@
+#include "platform/terminal.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+
+#include "platform/cp437.h"
+#include "platform/io_error.h"
+#include "platform/terminal_signals.h"
+
+namespace platform {
+
+Interrupted::Interrupted(int signal_number)
+    : std::runtime_error("interrupted by signal " + std::to_string(signal_number)), signal_number_(signal_number) {}
+
+namespace {
+
+// Long enough that an arrow key's sequence arrives whole, short enough that
+// a lone Esc is felt at once.
+constexpr int escape_delay_milliseconds = 25;
+
+// ----------------------------------------------------------------- colours
+
+enum class ColorMode { none, eight, sixteen };
+
+// The PC's eight base colours in the terminal's (ANSI) numbering.
+constexpr std::array<short, 8> ansi_colors = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+short terminal_color(int pc_color, ColorMode mode) {
+    const short base = ansi_colors[pc_color & 7];
+    return mode == ColorMode::sixteen && pc_color >= 8 ? static_cast<short>(base + 8) : base;
+}
+
+// Pair 0 is light grey on black, the colours of program start; the
+// exclusive-or puts that combination at 0.
+short pair_number(int foreground, int background, ColorMode mode) {
+    if (mode == ColorMode::sixteen) return static_cast<short>(background * 16 + (foreground ^ 7));
+    return static_cast<short>(background * 8 + ((foreground & 7) ^ 7));
+}
+
+ColorMode start_colors() {
+    if (!has_colors() || start_color() == ERR) return ColorMode::none;
+    // Pair 0 can only be given colours of its own this way; ncurses then
+    // sends them outright instead of the terminal's own default colours,
+    // which may be dark on light.
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    ColorMode mode = ColorMode::none;
+    if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8) {
+        mode = ColorMode::sixteen;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8) {
+        mode = ColorMode::eight;
+    } else {
+        return ColorMode::none;
+    }
+    const int foregrounds = mode == ColorMode::sixteen ? 16 : 8;
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < foregrounds; ++foreground) {
+            const short pair = pair_number(foreground, background, mode);
+            if (pair != 0)
+                init_pair(pair, terminal_color(foreground, mode), terminal_color(background, mode));
+        }
+    }
+    return mode;
+}
+
+cchar_t terminal_cell(const Cell& cell, ColorMode mode) {
+    const int foreground = cell.attribute & 0x0F;
+    const int background = (cell.attribute >> 4) & 0x07;
+    attr_t attributes = (cell.attribute & 0x80) != 0 ? A_BLINK : A_NORMAL;
+    short pair = 0;
+    switch (mode) {
+        case ColorMode::sixteen:
+            pair = pair_number(foreground, background, mode);
+            break;
+        case ColorMode::eight:
+            pair = pair_number(foreground, background, mode);
+            if (foreground >= 8) attributes |= A_BOLD;
+            break;
+        case ColorMode::none:
+            if (foreground >= 8) attributes |= A_BOLD;
+            if (background != 0) attributes |= A_REVERSE;
+            break;
+    }
+    const std::uint8_t code = cell.character;
+    const wchar_t glyph[2] = {code == 0 || code == 255 ? L' ' : static_cast<wchar_t>(cp437_to_unicode(code)), L'\0'};
+    cchar_t shown{};
+    setcchar(&shown, glyph, attributes, pair, nullptr);
+    return shown;
+}
+
+// -------------------------------------------------------------------- keys
+
+// What ncurses calls the keys that the PC delivered as 0 and a scan code.
+struct ExtendedKey {
+    int curses_key;
+    int scan_code;
+};
+
+constexpr std::array<ExtendedKey, 28> extended_keys = {{
+    {KEY_FIND, key::home},    {KEY_SELECT, key::end},  // what some entries call \E[1~ and \E[4~
+    {KEY_UP, key::up},        {KEY_DOWN, key::down},    {KEY_LEFT, key::left},    {KEY_RIGHT, key::right},
+    {KEY_HOME, key::home},    {KEY_END, key::end},      {KEY_PPAGE, key::page_up}, {KEY_NPAGE, key::page_down},
+    {KEY_IC, key::insert},    {KEY_DC, key::del},       {KEY_A1, key::home},      {KEY_A3, key::page_up},
+    {KEY_B2, 76},             {KEY_C1, key::end},       {KEY_C3, key::page_down}, {KEY_BTAB, 15},
+    {KEY_F(1), key::f1},      {KEY_F(2), key::f1 + 1},  {KEY_F(3), key::f1 + 2},  {KEY_F(4), key::f1 + 3},
+    {KEY_F(5), key::f1 + 4},  {KEY_F(6), key::f1 + 5},  {KEY_F(7), key::f1 + 6},  {KEY_F(8), key::f1 + 7},
+    {KEY_F(9), key::f1 + 8},  {KEY_F(10), key::f1 + 9},
+}};
+
+// What terminals send for these keys whatever their terminfo entry says:
+// the cursor keys in normal as well as in application mode (not every
+// terminal honours the switch), and the VT, xterm, rxvt and Linux-console
+// forms of Home, End and the function keys. Taught to ncurses where the
+// entry leaves them free.
+struct KeySequence {
+    const char* sequence;
+    int curses_key;
+};
+
+constexpr std::array<KeySequence, 41> common_key_sequences = {{
+    {"\033[A", KEY_UP},     {"\033[B", KEY_DOWN},    {"\033[C", KEY_RIGHT},   {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP},     {"\033OB", KEY_DOWN},    {"\033OC", KEY_RIGHT},   {"\033OD", KEY_LEFT},
+    {"\033[H", KEY_HOME},   {"\033[F", KEY_END},     {"\033OH", KEY_HOME},    {"\033OF", KEY_END},
+    {"\033[1~", KEY_HOME},  {"\033[4~", KEY_END},    {"\033[7~", KEY_HOME},   {"\033[8~", KEY_END},
+    {"\033[2~", KEY_IC},    {"\033[3~", KEY_DC},     {"\033[5~", KEY_PPAGE},  {"\033[6~", KEY_NPAGE},
+    {"\033OP", KEY_F(1)},   {"\033OQ", KEY_F(2)},    {"\033OR", KEY_F(3)},    {"\033OS", KEY_F(4)},
+    {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)},  {"\033[13~", KEY_F(3)},  {"\033[14~", KEY_F(4)},
+    {"\033[[A", KEY_F(1)},  {"\033[[B", KEY_F(2)},   {"\033[[C", KEY_F(3)},   {"\033[[D", KEY_F(4)},
+    {"\033[[E", KEY_F(5)},  {"\033[15~", KEY_F(5)},  {"\033[17~", KEY_F(6)},  {"\033[18~", KEY_F(7)},
+    {"\033[19~", KEY_F(8)}, {"\033[20~", KEY_F(9)},  {"\033[21~", KEY_F(10)}, {"\033[Z", KEY_BTAB},
+    {"\033[E", KEY_B2},
+}};
+
+void teach_common_key_sequences() {
+    for (const KeySequence& known : common_key_sequences) {
+        if (key_defined(known.sequence) == 0) define_key(known.sequence, known.curses_key);
+    }
+}
+
+// Appends the console's codes for one key that ncurses delivered: `kind` is
+// what wget_wch returned.
+void append_key(std::deque<int>& keys, int kind, wint_t value) {
+    if (kind == KEY_CODE_YES) {
+        const int curses_key = static_cast<int>(value);
+        if (curses_key == KEY_BACKSPACE) {
+            keys.push_back(key::backspace);
+        } else if (curses_key == KEY_ENTER) {
+            keys.push_back(key::enter);
+        } else {
+            for (const ExtendedKey& extended : extended_keys) {
+                if (extended.curses_key != curses_key) continue;
+                keys.push_back(key::extended);
+                keys.push_back(extended.scan_code);
+            }
+        }
+        return;
+    }
+    if (value == 127) {
+        keys.push_back(key::backspace);
+    } else if (value == 0) {
+        // Ctrl-Space, which the PC delivered as an extended key.
+        keys.push_back(key::extended);
+        keys.push_back(3);
+    } else if (value < 128) {
+        keys.push_back(static_cast<int>(value));
+    } else {
+        keys.push_back(unicode_to_cp437(static_cast<char32_t>(value)));
+    }
+}
+
+// ---------------------------------------------------------------- terminal
+
+// One terminal per process: the signal handlers and ncurses are the
+// process's own.
+struct Terminal {
+    bool backend_exists = false;
+    int input_descriptor = 0;
+    int output_descriptor = 1;
+    SCREEN* curses = nullptr;  // set while the terminal is taken over
+    std::FILE* input = nullptr;
+    std::FILE* output = nullptr;
+    termios shell_modes{};  // the modes the terminal had before us
+    ColorMode colors = ColorMode::none;
+    Screen latest;         // the grid as the program last showed it
+    Screen shown;          // what the terminal shows of it
+    bool shown_is_current = false;
+    bool notice_shown = false;
+    std::deque<int> keys;  // codes read from the terminal, not yet delivered
+    std::string previous_character_set;  // the locale's LC_CTYPE before us
+};
+
+Terminal terminal;
+
+bool too_small() { return LINES < screen_rows || COLS < screen_columns; }
+
+std::string without_padding(std::string_view sequence) {
+    std::string kept;
+    for (std::size_t index = 0; index < sequence.size(); ++index) {
+        if (sequence.compare(index, 2, "$<") == 0) {
+            const std::size_t end = sequence.find('>', index);
+            if (end != std::string_view::npos) {
+                index = end;
+                continue;
+            }
+        }
+        kept += sequence[index];
+    }
+    return kept;
+}
+
+std::string terminal_string(const char* capability) {
+    const char* value = tigetstr(capability);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return without_padding(value);
+}
+
+void write_to_terminal(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(terminal.output_descriptor, bytes.data(), bytes.size());
+        if (written <= 0) {
+            if (written < 0 && errno == EINTR) continue;
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// The old console had one screen, and a program's last lines stay on it
+// after it ends (the thank-you line, setup's "Valmis!") with the shell's
+// prompt below them. So the alternate screen that newterm, and the return
+// from Ctrl-Z, switch to is left again at once; the switch is still waiting
+// in ncurses's buffer until the refresh.
+void leave_alternate_screen() {
+    const std::string leave = terminal_string("rmcup");
+    if (leave.empty()) return;
+    refresh();
+    write_to_terminal(leave);
+    clearok(curscr, TRUE);
+}
+
+// After endwin, which leaves the cursor on the bottom row: the terminal
+// cursor goes where the console's stood, at the start of the next row when
+// it stood inside a row, so that whatever the terminal shows next follows
+// the program's last line.
+void put_cursor_after_last_text() {
+    int row = terminal.latest.cursor_row;
+    int column = terminal.latest.cursor_column;
+    if (terminal.notice_shown) {
+        row = 1;
+        column = screen_columns;
+    }
+    row = std::clamp(row, 1, std::max(LINES, 1));
+    column = std::clamp(column, 1, std::max(COLS, 1));
+    const std::string cursor_address = terminal_string("cup");
+    const char* move_there = cursor_address.empty() ? nullptr : tiparm(cursor_address.c_str(), row - 1, column - 1);
+    std::string moves = move_there != nullptr ? without_padding(move_there) : "";
+    if (column > 1) moves += "\r\n";
+    write_to_terminal(moves);
+}
+
+// The glyphs need a UTF-8 terminal; an unset locale (plain "C") is taken to
+// mean that nobody chose one, not that the terminal cannot show them.
+void choose_character_set() {
+    terminal.previous_character_set = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+void prepare_crash_restore(const termios& shell_modes) {
+    const std::string reset_sequence =
+        terminal_string("sgr0") + terminal_string("cnorm") + terminal_string("rmkx") + "\r\n";
+    arm_crash_restore(terminal.input_descriptor, terminal.output_descriptor, shell_modes, reset_sequence);
+}
+
+void take_over_terminal() {
+    if (terminal.curses != nullptr) return;
+    if (tcgetattr(terminal.input_descriptor, &terminal.shell_modes) != 0)
+        throw std::runtime_error("the program needs a terminal of 80x25 characters");
+    choose_character_set();
+
+    terminal.input = fdopen(dup(terminal.input_descriptor), "r");
+    terminal.output = fdopen(dup(terminal.output_descriptor), "w");
+    // The size is the terminal's own, not what LINES and COLUMNS may say.
+    use_env(TRUE);
+    use_tioctl(TRUE);
+    if (terminal.input != nullptr && terminal.output != nullptr)
+        terminal.curses = newterm(nullptr, terminal.output, terminal.input);
+    if (terminal.curses == nullptr) {
+        if (terminal.input != nullptr) std::fclose(terminal.input);
+        if (terminal.output != nullptr) std::fclose(terminal.output);
+        terminal.input = terminal.output = nullptr;
+        std::setlocale(LC_CTYPE, terminal.previous_character_set.c_str());
+        const char* type = std::getenv("TERM");
+        throw std::runtime_error(std::string("cannot use the terminal type \"") + (type ? type : "") + "\"");
+    }
+    leave_alternate_screen();
+    cbreak();  // not raw: Ctrl-C still sends SIGINT
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    teach_common_key_sequences();
+    nodelay(stdscr, TRUE);
+    set_escdelay(escape_delay_milliseconds);
+    terminal.colors = start_colors();
+    terminal.shown_is_current = false;
+    terminal.notice_shown = false;
+    prepare_crash_restore(terminal.shell_modes);
+}
+
+void show_size_notice() {
+    const std::string notice = "Please enlarge the terminal to 80x25 (now " + std::to_string(COLS) + "x" +
+                               std::to_string(LINES) + ").";
+    erase();
+    mvaddnstr(0, 0, notice.c_str(), COLS);
+    move(0, 0);
+    refresh();
+    terminal.notice_shown = true;
+    terminal.shown_is_current = false;
+}
+
+bool same_cells(const Screen& one, const Screen& other, int row) {
+    for (int column = 1; column <= screen_columns; ++column) {
+        const Cell& a = one.at(column, row);
+        const Cell& b = other.at(column, row);
+        if (a.character != b.character || a.attribute != b.attribute) return false;
+    }
+    return true;
+}
+
+// Sends what changed since the last show; nothing when nothing did.
+void draw_latest() {
+    if (too_small()) {
+        if (!terminal.notice_shown) show_size_notice();
+        return;
+    }
+    if (terminal.notice_shown) {
+        erase();
+        terminal.notice_shown = false;
+    }
+    const Screen& latest = terminal.latest;
+    bool changed = !terminal.shown_is_current || latest.cursor_column != terminal.shown.cursor_column ||
+                   latest.cursor_row != terminal.shown.cursor_row;
+    std::array<cchar_t, screen_columns> line;
+    for (int row = 1; row <= screen_rows; ++row) {
+        if (terminal.shown_is_current && same_cells(latest, terminal.shown, row)) continue;
+        for (int column = 1; column <= screen_columns; ++column)
+            line[column - 1] = terminal_cell(latest.at(column, row), terminal.colors);
+        mvadd_wchnstr(row - 1, 0, line.data(), screen_columns);
+        changed = true;
+    }
+    if (!changed) return;
+    move(latest.cursor_row - 1, latest.cursor_column - 1);
+    refresh();
+    terminal.shown = latest;
+    terminal.shown_is_current = true;
+}
+
+void follow_terminal_size() {
+    winsize size{};
+    if (ioctl(terminal.output_descriptor, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    resizeterm(size.ws_row, size.ws_col);
+    // The terminal may have cut or moved what it showed: paint it all anew.
+    clearok(curscr, TRUE);
+    erase();
+    terminal.shown_is_current = false;
+    terminal.notice_shown = false;
+    draw_latest();
+}
+
+// Ctrl-Z: the terminal is given back while the program is stopped, and
+// taken again, at its new size, when the shell continues it.
+void suspend_program() {
+    const bool taken = terminal.curses != nullptr;
+    if (taken) {
+        disarm_crash_restore();
+        endwin();
+        put_cursor_after_last_text();
+    }
+    stop_until_continued();
+    if (taken) {
+        leave_alternate_screen();
+        prepare_crash_restore(terminal.shell_modes);
+        follow_terminal_size();
+    }
+}
+
+// Acts on what the signal handlers noted: an interruption travels up as
+// Interrupted, Ctrl-Z stops, a new terminal size redraws the screen.
+void handle_signals() {
+    const SignalNotes notes = take_signal_notes();
+    if (notes.interrupting_signal != 0) throw Interrupted(notes.interrupting_signal);
+    if (notes.suspended) suspend_program();
+    if (notes.resized && terminal.curses != nullptr) follow_terminal_size();
+}
+
+// Keys typed while the terminal is too small to show the screen were typed
+// blind, and are dropped.
+void collect_keys() {
+    std::deque<int> typed;
+    wint_t value = 0;
+    int kind = 0;
+    while ((kind = wget_wch(stdscr, &value)) != ERR) append_key(typed, kind, value);
+    if (!too_small()) terminal.keys.insert(terminal.keys.end(), typed.begin(), typed.end());
+}
+
+enum class Woken { timeout, signal, input, hang_up };
+
+// Sleeps without using the processor until a signal arrives, the timeout
+// (milliseconds, -1 for none) passes or, when `watch_input`, the terminal
+// has input.
+Woken sleep_until_woken(int timeout, bool watch_input) {
+    std::array<pollfd, 2> watched = {{
+        {signal_wake_descriptor(), POLLIN, 0},
+        {terminal.input_descriptor, POLLIN, 0},
+    }};
+    const int result = poll(watched.data(), watch_input ? 2 : 1, timeout);
+    if (result <= 0) return result == 0 ? Woken::timeout : Woken::signal;
+    if (watched[0].revents != 0) return Woken::signal;
+    if ((watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return Woken::hang_up;
+    return Woken::input;
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend(int input_descriptor, int output_descriptor) {
+    if (terminal.backend_exists) throw std::logic_error("only one terminal backend may exist at a time");
+    install_signal_handlers();
+    terminal = Terminal{};
+    terminal.backend_exists = true;
+    terminal.input_descriptor = input_descriptor;
+    terminal.output_descriptor = output_descriptor;
+}
+
+TerminalBackend::~TerminalBackend() {
+    restore();
+    uninstall_signal_handlers();
+    terminal.backend_exists = false;
+}
+
+void TerminalBackend::show(const Screen& screen) {
+    take_over_terminal();
+    terminal.latest = screen;
+    draw_latest();
+}
+
+int TerminalBackend::read_key() {
+    take_over_terminal();
+    for (;;) {
+        handle_signals();
+        collect_keys();
+        if (!terminal.keys.empty()) {
+            const int code = terminal.keys.front();
+            terminal.keys.pop_front();
+            return code;
+        }
+        // The terminal is gone (its window closed without a SIGHUP reaching
+        // us): no key will ever come.
+        if (sleep_until_woken(-1, true) == Woken::hang_up) throw Interrupted(SIGHUP);
+    }
+}
+
+bool TerminalBackend::key_waiting() {
+    take_over_terminal();
+    handle_signals();
+    collect_keys();
+    return !terminal.keys.empty();
+}
+
+void TerminalBackend::wait(int milliseconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        handle_signals();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return;
+        sleep_until_woken(static_cast<int>(left), false);
+    }
+}
+
+void TerminalBackend::restore() {
+    if (terminal.curses == nullptr) return;
+    // What was written after the last wait appears too.
+    terminal.latest = platform::screen();
+    draw_latest();
+    disarm_crash_restore();
+    endwin();
+    put_cursor_after_last_text();
+    delscreen(terminal.curses);
+    terminal.curses = nullptr;
+    std::fclose(terminal.input);
+    std::fclose(terminal.output);
+    terminal.input = terminal.output = nullptr;
+    std::setlocale(LC_CTYPE, terminal.previous_character_set.c_str());
+}
+
+int run_on_terminal(int (*program)()) {
+    TerminalBackend backend;
+    attach_backend(&backend);
+    struct Detach {
+        ~Detach() { attach_backend(nullptr); }
+    } detach;
+    try {
+        return program();
+    } catch (const IoError& error) {
+        backend.restore();
+        std::fprintf(stderr, "%s\n", error.what());
+        return error.code();
+    } catch (const Interrupted& interruption) {
+        backend.restore();
+        return 128 + interruption.signal_number();
+    } catch (const std::exception& error) {
+        backend.restore();
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// The console shown on a real terminal, through ncursesw. Only terminal.cpp
+// knows ncurses; the rest of the program sees a Backend.
+#pragma once
+
+#include <stdexcept>
+
+#include "platform/console.h"
+
+namespace platform {
+
+// SIGINT, SIGTERM, SIGHUP or SIGPIPE arrived. Raised by the next read, key
+// test or wait, so that it travels up to main, which ends the program with
+// 128 + the signal's number once the terminal is restored.
+class Interrupted : public std::runtime_error {
+public:
+    explicit Interrupted(int signal_number);
+    int signal_number() const { return signal_number_; }
+
+private:
+    int signal_number_;
+};
+
+// Shows the grid on the terminal and reads its keyboard. The terminal is
+// taken over on the first show, not before, so that whatever the program
+// opens first (the audio device) may still write to it. Only one may exist
+// at a time: it owns the process's signal handlers while it lives.
+class TerminalBackend final : public Backend {
+public:
+    // The terminal on these descriptors: standard input and output, or a
+    // test's pseudo-terminal.
+    explicit TerminalBackend(int input_descriptor = 0, int output_descriptor = 1);
+    ~TerminalBackend() override;
+    TerminalBackend(const TerminalBackend&) = delete;
+    TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+    void show(const Screen& screen) override;
+    int read_key() override;
+    bool key_waiting() override;
+    void wait(int milliseconds) override;
+
+    // Gives the terminal back in the modes it had. The last screen stays, and
+    // the terminal cursor goes where the console's cursor stood (to the start
+    // of the next row when it stood inside a row), so that whatever follows
+    // on the terminal comes after the program's last line, as on the old
+    // console. Does nothing when the terminal was never taken or is already
+    // given back; the next show takes it over again.
+    void restore();
+};
+
+// Runs a whole program on the terminal: attaches a TerminalBackend, runs
+// `program` and returns its exit code. A run-time I/O error ends it with the
+// error's number and its message as one line on standard error, an
+// interruption with 128 + the signal's number; the terminal is given back
+// before anything is printed.
+int run_on_terminal(int (*program)());
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// The signals that the terminal backend answers. The handlers only take
+// note and wake the backend's poll() through a pipe to the process itself,
+// so that a signal that comes just before the poll starts, or lands on
+// another thread (the audio thread), still wakes it; the backend acts on
+// the notes at its next read, key test or wait. A crash signal is the
+// exception: its handler gives the terminal back on the spot, as far as a
+// signal handler can, and lets the signal take its course.
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace platform {
+
+// For SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGTSTP (unless the
+// shell that started us ignores it) and the crash signals; the handlers
+// that were there before come back on uninstall.
+void install_signal_handlers();
+void uninstall_signal_handlers();
+
+// Readable when a signal has arrived since the last take_signal_notes.
+int signal_wake_descriptor();
+
+struct SignalNotes {
+    int interrupting_signal = 0;  // SIGINT, SIGTERM, SIGHUP or SIGPIPE; 0 for none
+    bool resized = false;         // SIGWINCH
+    bool suspended = false;       // SIGTSTP: Ctrl-Z
+};
+
+// What arrived since the last call, forgotten as it is handed over.
+SignalNotes take_signal_notes();
+
+// What the crash handler writes to the terminal (the strings that reset
+// attributes, cursor and keypad) and the modes it puts back.
+void arm_crash_restore(int input_descriptor, int output_descriptor, const termios& modes,
+                       std::string_view reset_sequence);
+void disarm_crash_restore();
+
+// Stops the program as Ctrl-Z does by default; returns when the shell
+// continues it.
+void stop_until_continued();
+
+}  // namespace platform

@@ -1,0 +1,269 @@
+#include "platform/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace {
+
+using namespace platform;
+using namespace std::chrono_literals;
+
+// A pseudo-terminal of 80x25 with the backend on its far end: what the test
+// writes to it arrives as typed keys. What the backend sends is read and
+// dropped, so that the terminal never stops it.
+class Terminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TERM", "xterm-256color", 1);
+        controller_ = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(controller_, 0);
+        ASSERT_EQ(grantpt(controller_), 0);
+        ASSERT_EQ(unlockpt(controller_), 0);
+        terminal_ = open(ptsname(controller_), O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal_, 0);
+        const winsize size{25, 80, 0, 0};
+        ioctl(controller_, TIOCSWINSZ, &size);
+        reader_ = std::thread([this] { drain_output(); });
+        backend = std::make_unique<TerminalBackend>(terminal_, terminal_);
+        backend->show(screen);
+    }
+
+    void TearDown() override {
+        backend.reset();
+        close(terminal_);
+        if (reader_.joinable()) reader_.join();
+        if (controller_ >= 0) close(controller_);
+    }
+
+    // As when the terminal's window closes without a SIGHUP reaching us.
+    void hang_up() {
+        stop_reading_ = true;
+        reader_.join();
+        close(controller_);
+        controller_ = -1;
+    }
+
+    void type(std::string_view bytes) const {
+        ASSERT_EQ(::write(controller_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // Whether a key test finds the typed key waiting within two seconds.
+    bool key_arrives() const {
+        const auto give_up = std::chrono::steady_clock::now() + 2s;
+        while (!backend->key_waiting()) {
+            if (std::chrono::steady_clock::now() > give_up) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
+    std::vector<int> read_keys(std::size_t count) const {
+        std::vector<int> codes;
+        while (codes.size() < count) codes.push_back(backend->read_key());
+        return codes;
+    }
+
+    int terminal_descriptor() const { return terminal_; }
+
+    std::unique_ptr<TerminalBackend> backend;
+    Screen screen;
+
+private:
+    void drain_output() {
+        char bytes[4096];
+        while (!stop_reading_) {
+            pollfd readable{controller_, POLLIN, 0};
+            if (poll(&readable, 1, 20) <= 0) continue;
+            const ssize_t count = ::read(controller_, bytes, sizeof bytes);
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) return;
+        }
+    }
+
+    int controller_ = -1;
+    int terminal_ = -1;
+    std::thread reader_;
+    std::atomic<bool> stop_reading_ = false;
+};
+
+double processor_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+TEST_F(Terminal, KeysArriveAsTheOldConsoleDeliveredThem) {
+    struct Case {
+        std::string_view typed;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"a", {'a'}},
+        {"\r", {key::enter}},
+        {"\x7f", {key::backspace}},
+        {"\b", {key::backspace}},
+        {"\t", {key::tab}},
+        {"ä", {132}},
+        {"Ö", {153}},
+        {"╔", {201}},
+        {"€", {'?'}},
+        {"\x1bOA", {key::extended, key::up}},
+        {"\x1b[A", {key::extended, key::up}},
+        {"\x1b[B", {key::extended, key::down}},
+        {"\x1bOB", {key::extended, key::down}},
+        {"\x1bOD", {key::extended, key::left}},
+        {"\x1bOC", {key::extended, key::right}},
+        {"\x1bOH", {key::extended, key::home}},
+        {"\x1bOF", {key::extended, key::end}},
+        {"\x1b[H", {key::extended, key::home}},
+        {"\x1b[1~", {key::extended, key::home}},
+        {"\x1b[4~", {key::extended, key::end}},
+        {"\x1b[5~", {key::extended, key::page_up}},
+        {"\x1b[6~", {key::extended, key::page_down}},
+        {"\x1b[2~", {key::extended, key::insert}},
+        {"\x1b[3~", {key::extended, key::del}},
+        {"\x1bOP", {key::extended, key::f1}},
+        {"\x1b[11~", {key::extended, key::f1}},
+        {"\x1b[15~", {key::extended, key::f1 + 4}},
+        {"\x1b[21~", {key::extended, key::f1 + 9}},
+        {"\x1b", {key::escape}},
+        {"x\x1bOAy", {'x', key::extended, key::up, 'y'}},
+    };
+    for (const Case& test : cases) {
+        type(test.typed);
+        EXPECT_EQ(read_keys(test.codes.size()), test.codes) << "typed " << testing::PrintToString(test.typed);
+        EXPECT_FALSE(backend->key_waiting()) << "typed " << testing::PrintToString(test.typed);
+    }
+}
+
+TEST_F(Terminal, ALoneEscapeArrivesAtOnce) {
+    const auto start = std::chrono::steady_clock::now();
+    type("\x1b");
+    EXPECT_EQ(backend->read_key(), key::escape);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+}
+
+TEST_F(Terminal, AKeyTestLeavesTheKeyWaiting) {
+    EXPECT_FALSE(backend->key_waiting());
+    type("q");
+    EXPECT_TRUE(key_arrives());
+    EXPECT_EQ(backend->read_key(), 'q');
+    EXPECT_FALSE(backend->key_waiting());
+}
+
+// Keys typed while the terminal seems too small are dropped, so a size
+// taken from a shell's stale LINES and COLUMNS would lose this one.
+TEST_F(Terminal, TheSizeIsTheTerminalsOwnNotWhatTheEnvironmentSays) {
+    backend.reset();
+    setenv("LINES", "10", 1);
+    setenv("COLUMNS", "20", 1);
+    backend = std::make_unique<TerminalBackend>(terminal_descriptor(), terminal_descriptor());
+    backend->show(screen);
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    type("z");
+    ASSERT_TRUE(key_arrives());
+    EXPECT_EQ(backend->read_key(), 'z');
+}
+
+TEST_F(Terminal, WaitingForAKeyOrForTimeUsesNoProcessor) {
+    const double processor_before = processor_seconds();
+    const auto start = std::chrono::steady_clock::now();
+    backend->wait(200);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+
+    std::thread typist([this] {
+        std::this_thread::sleep_for(300ms);
+        type("k");
+    });
+    EXPECT_EQ(backend->read_key(), 'k');
+    typist.join();
+    EXPECT_LT(processor_seconds() - processor_before, 0.1);
+}
+
+// The intro's stars: a key test, a star, a pause of 5 ms, for as long as
+// the player leaves the screen alone.
+TEST_F(Terminal, TheStarsOfTheIntroUseLittleProcessor) {
+    const double processor_before = processor_seconds();
+    for (int star = 0; star < 200; ++star) {
+        ASSERT_FALSE(backend->key_waiting());
+        screen.at(star % 80 + 1, star % 25 + 1) = Cell{'*', static_cast<std::uint8_t>(star % 14)};
+        backend->show(screen);
+        backend->wait(5);
+    }
+    EXPECT_LT(processor_seconds() - processor_before, 0.25);
+}
+
+TEST_F(Terminal, ASignalEndsAReadOrAWaitWithInterrupted) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        for (const bool reading : {true, false}) {
+            std::thread sender([signal_number] {
+                std::this_thread::sleep_for(50ms);
+                kill(getpid(), signal_number);
+            });
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                if (reading) {
+                    backend->read_key();
+                } else {
+                    backend->wait(10'000);
+                }
+                ADD_FAILURE() << "signal " << signal_number << " did not interrupt";
+            } catch (const Interrupted& interruption) {
+                EXPECT_EQ(interruption.signal_number(), signal_number);
+            }
+            sender.join();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "signal " << signal_number;
+        }
+    }
+}
+
+TEST_F(Terminal, AReadFromATerminalThatHungUpEndsWithInterrupted) {
+    std::thread closer([this] {
+        std::this_thread::sleep_for(50ms);
+        hang_up();
+    });
+    try {
+        backend->read_key();
+        ADD_FAILURE() << "the read returned";
+    } catch (const Interrupted& interruption) {
+        EXPECT_EQ(interruption.signal_number(), SIGHUP);
+    }
+    closer.join();
+}
+
+TEST_F(Terminal, RestoringGivesBackTheModesAndTheSignals) {
+    termios modes{};
+    ASSERT_EQ(tcgetattr(terminal_descriptor(), &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_NE(modes.c_lflag & ISIG, 0u);
+
+    backend.reset();
+    ASSERT_EQ(tcgetattr(terminal_descriptor(), &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGTSTP}) {
+        struct sigaction action {};
+        sigaction(signal_number, nullptr, &action);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal_number;
+    }
+}
+
+}  // namespace
