@@ -256,6 +256,10 @@ void leave_alternate_screen() {
     if (leave.empty()) return;
     refresh();
     write_to_terminal(leave);
+    // The normal screen still holds what the shell showed, with the cursor
+    // anywhere; ncurses believes it blank with the cursor at home, so make it
+    // so.
+    write_to_terminal(terminal_string("clear"));
     clearok(curscr, TRUE);
 }
 

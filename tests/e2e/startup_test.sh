@@ -8,6 +8,9 @@ e2e_write_setup_cfg 112
 e2e_start "$VOMP"
 
 e2e_wait_for_text_at 30 20 "pReZEnTz:"
+# The wrapper printed "$ vomp" on row 1 before the start: the intro's clear
+# screen reaches the terminal too.
+[ -z "$(e2e_row 1 | tr -d ' ')" ] || e2e_fail "what the terminal showed before stays on row 1: $(e2e_row 1)"
 e2e_send_keys x
 
 # The title, and then the animation's first dot (code 249).
