@@ -99,6 +99,18 @@ e2e_start_vomp_at_main_menu() {
     e2e_wait_for_text_at 23 24 "No, Kuolevainen...tee valintasi?!?"
 }
 
+# Key 1 pressed at the main menu (or during the intro's animation) and the
+# player's and the band's names typed at their prompts.
+e2e_start_new_game() {
+    e2e_send_keys 1
+    e2e_wait_for_text_at 2 5 "Anna nimesi: "
+    e2e_type "$1"
+    e2e_send_keys Enter
+    e2e_wait_for_text_at 2 6 "Minkä nimen annat bändillesi? "
+    e2e_type "$2"
+    e2e_send_keys Enter
+}
+
 # Keys by tmux's names (Escape, Enter, Up, C-c, 1, ...), one after another.
 e2e_send_keys() { e2e_tmux send-keys "$@"; }
 # Text typed as it stands.

@@ -12,9 +12,7 @@ start_intro_animation() {
     e2e_put_game_files
     e2e_write_setup_cfg 112
     e2e_start "$VOMP"
-    e2e_wait_for_text_at 30 20 "pReZEnTz:"
-    e2e_send_keys x
-    e2e_eventually e2e_screen_holds "∙" || e2e_fail "the star animation did not start"
+    e2e_reach_intro_animation
 }
 
 # "1" during the animation ends it and starts a new game at once: the day

@@ -14,13 +14,6 @@ restart_program() {
     e2e_start "$VOMP"
 }
 
-# From the start of the program to its main menu, past the intro.
-reach_main_menu() {
-    e2e_wait_for_text_at 30 20 "pReZEnTz:"
-    e2e_send_keys x
-    e2e_eventually e2e_screen_holds "∙" || e2e_fail "the star animation did not start"
-}
-
 # The first pass of a game may bring the random day off (one pass in 50),
 # which moves the day on; such a run is left and the program started again.
 reach_first_status_screen() {
@@ -39,14 +32,8 @@ e2e_write_setup_cfg 112
 
 for attempt in 1 2 3 4 5; do
     restart_program
-    reach_main_menu
-    e2e_send_keys 1
-    e2e_wait_for_text_at 2 5 "Anna nimesi: "
-    e2e_type "Pekka"
-    e2e_send_keys Enter
-    e2e_wait_for_text_at 2 6 "Minkä nimen annat bändillesi? "
-    e2e_type "$band"
-    e2e_send_keys Enter
+    e2e_reach_intro_animation
+    e2e_start_new_game "Pekka" "$band"
     reach_first_status_screen && break
     [ "$attempt" -lt 5 ] || e2e_fail "every new game began with a day off"
 done
@@ -76,7 +63,7 @@ cp "$save" "$E2E_DIR/saved-copy"
 
 for attempt in 1 2 3 4 5; do
     restart_program
-    reach_main_menu
+    e2e_reach_intro_animation
     e2e_send_keys 2
     e2e_wait_for_text_at 1 6 "Valmis."
     e2e_assert_text_at 1 5 "Lataa..."

@@ -2,24 +2,8 @@
 # the TV-shop, leave, and the status screen shows the new figures.
 source "${E2E_LIB:?the path of tests/e2e/lib.sh}"
 
-e2e_begin
-e2e_put_game_files
-e2e_write_setup_cfg 112
-e2e_start "$VOMP"
-
-e2e_wait_for_text_at 30 20 "pReZEnTz:"
-e2e_send_keys x
-e2e_eventually e2e_screen_holds "∙" || e2e_fail "the star animation did not start"
-e2e_send_keys Space
-e2e_wait_for_text_at 23 24 "No, Kuolevainen...tee valintasi?!?"
-e2e_send_keys 1
-
-e2e_wait_for_text_at 2 5 "Anna nimesi: "
-e2e_type "Jaska"
-e2e_send_keys Enter
-e2e_wait_for_text_at 2 6 "Minkä nimen annat bändillesi? "
-e2e_type "Rämä"
-e2e_send_keys Enter
+e2e_start_vomp_at_main_menu
+e2e_start_new_game "Jaska" "Rämä"
 
 on_status_screen() { e2e_shows_at 30 1 "Rämä-Valikko."; }
 on_day_off() { e2e_shows_at 30 1 "Rämä-Vapaa!"; }

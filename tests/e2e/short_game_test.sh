@@ -62,17 +62,8 @@ e2e_begin
 e2e_put_game_files
 e2e_write_setup_cfg 112
 e2e_start "$VOMP"
-
-e2e_wait_for_text_at 30 20 "pReZEnTz:"
-e2e_send_keys x
-e2e_eventually e2e_screen_holds "∙" || e2e_fail "the star animation did not start"
-e2e_send_keys 1
-e2e_wait_for_text_at 2 5 "Anna nimesi: "
-e2e_type "Pekka"
-e2e_send_keys Enter
-e2e_wait_for_text_at 2 6 "Minkä nimen annat bändillesi? "
-e2e_type "$band"
-e2e_send_keys Enter
+e2e_reach_intro_animation
+e2e_start_new_game "Pekka" "$band"
 
 # Without members the gig menu is not even drawn.
 run_command k
