@@ -180,6 +180,24 @@ TEST_F(Bank, ADebtOf1100IsCollectedInFifteenInstalments) {
     EXPECT_EQ(game.money, -1100);
 }
 
+TEST_F(Bank, OnlyADebtOfFiveOrLessIsTakenWhole) {
+    struct Case {
+        std::int32_t debt, instalment;
+    };
+    for (const Case c : {Case{1, 1}, Case{5, 5}, Case{6, 2}, Case{8, 2}, Case{9, 3}}) {
+        SCOPED_TRACE(c.debt);
+        game.loan_balance = c.debt;
+        game.money = 100;
+        press('x');
+        EXPECT_TRUE(run(collect_instalment));
+        EXPECT_TRUE(shows(3, 4,
+                          "Pankki haluaa velkansa takaisin, tällä kertaa joudut maksamaan " +
+                              std::to_string(c.instalment) + "mk."));
+        EXPECT_EQ(game.money, 100 - c.instalment);
+        EXPECT_EQ(game.loan_balance, c.debt - c.instalment);
+    }
+}
+
 TEST_F(Bank, TaxTakesAThirdOfTheMoney) {
     struct Case {
         std::int32_t money, tax;
