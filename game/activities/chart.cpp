@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/screen/frame.h"
+#include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/console.h"
 #include "platform/random.h"
@@ -65,5 +66,5 @@ void show_chart_report() {
     write("Olet ", position, " listalla, edelläsi ovat m.m. ", first_rival, " ja ", second_rival, ".");
     wait(500);
     game.next_chart_day += 45;
-    read_key();
+    wait_for_key();
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/screen/frame.h"
+#include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/console.h"
 #include "platform/random.h"
@@ -145,7 +146,7 @@ void show_event_page(std::string_view title, int text_color, int row, std::strin
     move_cursor(3, row);
     write(text);
     wait(pause);
-    read_key();
+    wait_for_key();
 }
 
 }  // namespace
@@ -170,7 +171,7 @@ void run_lottery_draw() {
         write("Onneksi olkoon, olet (puna)juuri voittanut ", prize, "m pikajuoksun");
         write_line("...eiku olet voittanut niin paljon mannaaa.");
         game.money += prize;
-        read_key();
+        wait_for_key();
     }
     game.lottery_ticket = 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/screen/prompts.h"
 #include "platform/console.h"
 #include "platform/random.h"
 
@@ -180,5 +181,5 @@ void write_fan_letter() {
     move_cursor(3, 9);
     write_drawn(signatures);
 
-    read_key();
+    wait_for_key();
 }

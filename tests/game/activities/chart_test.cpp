@@ -56,6 +56,17 @@ TEST_F(ChartReport, WaitsForAKeyAfterThePause) {
     EXPECT_EQ(game.next_chart_day, 135);
 }
 
+// The command menu that follows must not find the arrow's scan code (80,
+// the P of practice) still waiting.
+TEST_F(ChartReport, AnArrowKeyEndsTheReportWhole) {
+    expect_draw(10, 0);
+    expect_draw(10, 0);
+    expect_draw(20, 0);
+    keys.press_extended(key::down);
+    ASSERT_TRUE(run(show_chart_report));
+    EXPECT_EQ(keys.keys_left(), 0u);
+}
+
 // The divisions truncate toward zero; each negative case below gives
 // another position if any one of them rounds down instead.
 TEST_F(ChartReport, PositionTruncatesEachDivisionTowardZero) {

@@ -169,6 +169,36 @@ TEST_F(ChanceEvents, AnEventWaitsThreeSecondsBeforeItsKey) {
     EXPECT_EQ(keys.waits(), std::vector<int>{3000});
 }
 
+// The command menu that follows must not find the arrow's scan code (80,
+// the P of practice) still waiting.
+TEST_F(ChanceEvents, AnArrowKeyEndsEachEventScreenWhole) {
+    struct Case {
+        const char* name;
+        std::function<void()> script;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"night event", [this] { expect_draw(500, 13); }, run_night_event},
+        {"lottery win",
+         [this] {
+             game.lottery_ticket = 1;
+             expect_draw(4999, 1);
+             expect_draw(65535, 10);
+         },
+         run_lottery_draw},
+        {"day off", [] {}, show_day_off},
+        {"popularity drop", [] {}, show_popularity_drop},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        game = GameState{};
+        test.script();
+        keys.press_extended(key::down);
+        ASSERT_TRUE(run(test.show));
+        EXPECT_EQ(keys.keys_left(), 0u);
+    }
+}
+
 TEST_F(ChanceEvents, DrawsOutsideTheEventsShowNothingAndAwaitNoKey) {
     for (const std::int32_t draw : {0, 1, 43, 499}) {
         SCOPED_TRACE(testing::Message() << "draw " << draw);

@@ -72,6 +72,14 @@ TEST_F(FanLetter, TheWholeSentenceOpenerDrawsNoAdjectiveAndNoNoun) {
     EXPECT_EQ(draws.log(), "reseed 10 8 10 reseed 9 15 15");
 }
 
+// The command menu that follows must not find the arrow's scan code (75,
+// the K of the gigs) still waiting.
+TEST_F(FanLetter, AnArrowKeyEndsTheLetterWhole) {
+    keys.press_extended(key::left);
+    EXPECT_TRUE(write_letter({{10, 0}, {8, 0}, {10, 0}, {9, 6}, {15, 0}, {15, 0}}));
+    EXPECT_EQ(keys.keys_left(), 0u);
+}
+
 // The letter does not wrap its lines: the longest comparison runs on into
 // row 7, where the postscript written later covers the overflow.
 TEST_F(FanLetter, ALongComparisonRunsOnIntoTheRowThatThePostscriptCovers) {
