@@ -126,15 +126,22 @@ TEST_F(Intro, AColumnOrRowOfZeroLeavesTheCursorWhereItWas) {
     EXPECT_FALSE(shows(7, 5, "∙"));
 }
 
+// Column 80 is never drawn: the bottom-right cell is reached when a dot at
+// column 79 of row 25 leaves the cursor there and the next column is 0.
 TEST_F(Intro, ADotInTheBottomRightCellScrollsTheScreen) {
     press(' ');
-    keys.press('x', title_pause_ms + dot_pause_ms);
-    expect_draw(80, 80);
+    keys.press('x', title_pause_ms + 2 * dot_pause_ms);
+    expect_draw(80, 79);
     expect_draw(26, 25);
+    expect_draw(14, color::green);
+    expect_draw(80, 0);
+    expect_draw(26, 5);
     expect_draw(14, color::black);
     ASSERT_TRUE(run(show_intro));
 
-    EXPECT_TRUE(shows(80, 24, "∙"));
+    EXPECT_TRUE(shows(79, 24, "∙∙"));
+    EXPECT_EQ(foreground_at(79, 24), color::green);
+    EXPECT_EQ(foreground_at(80, 24), color::black);
     EXPECT_EQ(row(25), std::string(80, ' '));
     EXPECT_TRUE(shows(30, 6, "Maailmankuulu")) << "the title moved up a row";
 }
@@ -152,7 +159,7 @@ TEST_F(Intro, TheStarsFollowTheThirteenHundredDots) {
     for (int star = 0; star < 2; ++star) {
         expect_draw(80, 60 + star);
         expect_draw(26, 24);
-        expect_draw(14, color::yellow);
+        expect_draw(14, color::light_magenta);
     }
     ASSERT_TRUE(run(show_intro));
 
@@ -163,7 +170,7 @@ TEST_F(Intro, TheStarsFollowTheThirteenHundredDots) {
     EXPECT_TRUE(shows(36, 17, "∙")) << "the last dot";
     EXPECT_EQ(foreground_at(36, 17), 1 + 1299 % 13);
     EXPECT_TRUE(shows(60, 24, "**"));
-    EXPECT_EQ(foreground_at(61, 24), color::yellow);
+    EXPECT_EQ(foreground_at(61, 24), color::light_magenta);
     EXPECT_EQ(draws.draws_left(), 0u);
 }
 

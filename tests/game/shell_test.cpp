@@ -66,6 +66,22 @@ protected:
     // is already waiting and ends the animation at once.
     void pass_the_intro() { press(' '); }
 
+    // A vomp.sav on day 5 with nothing due but the first pass's draws; the
+    // record is blank again afterwards.
+    void save_a_game_with(std::int32_t money) {
+        game.player_name = "Tallentaja";
+        game.band_name = "Muistitikut";
+        game.money = money;
+        game.day = 5;
+        game.next_lottery_day = 7;
+        game.next_fan_letter_gig = 1;
+        game.next_bill_day = 30;
+        game.next_chart_day = 90;
+        press('x');  // after "Valmis."
+        ASSERT_TRUE(run(save_game));
+        game = GameState{};
+    }
+
     RecordingPlayer music;
     int exit_code = -1;
 };
@@ -207,11 +223,12 @@ TEST_F(MainMenu, EscapeThanksThePlayerThenStopsTheMusicAndEndsWithZero) {
     game.score = 77;
     pass_the_intro();
     press(key::escape);
-    expect_draw(15, color::white);
+    expect_draw(15, color::yellow);
     ASSERT_TRUE(run_program());
 
     EXPECT_EQ(exit_code, 0);
     EXPECT_TRUE(shows(1, 1, "Kiitos käynnistä ja tervetuloa uudelleen. "));
+    EXPECT_EQ(foreground_at(1, 1), color::yellow);
     EXPECT_EQ(draws.log(), "reseed reseed 15") << "the intro's reseed, then the thank-you line's";
     EXPECT_EQ(keys.waits().back(), 200);
     EXPECT_EQ(music.calls.back(), "stop");
@@ -339,17 +356,7 @@ TEST_F(MainMenu, KeyTwoRefusesAFileThatIsNoSavedGame) {
 
 TEST_F(MainMenu, KeyTwoResumesTheSavedGame) {
     install();
-    game.player_name = "Tallentaja";
-    game.band_name = "Muistitikut";
-    game.money = 4321;
-    game.day = 5;
-    game.next_lottery_day = 7;
-    game.next_fan_letter_gig = 1;
-    game.next_bill_day = 30;
-    game.next_chart_day = 90;
-    press('x');  // after "Valmis."
-    ASSERT_TRUE(run(save_game));
-    game = GameState{};
+    save_a_game_with(4321);
 
     pass_the_intro();
     press('2');
@@ -362,6 +369,35 @@ TEST_F(MainMenu, KeyTwoResumesTheSavedGame) {
     EXPECT_EQ(game.money, 4321);
     EXPECT_FALSE(shows(2, 5, "Anna nimesi:")) << "no new game";
     EXPECT_TRUE(shows(3, 3, "Rahaa:4321mk."));
+}
+
+// A game that ends by bankruptcy goes back to the menu; only Esc ends the
+// program then.
+TEST_F(MainMenu, ABankruptGameReturnsToTheMenu) {
+    install();
+    save_a_game_with(-10000);
+
+    harness::WatchedConsole watched(keys);
+    bool menu_drawn_again = false;
+    watched.on_key = [&](int code) {
+        if (code == key::escape) menu_drawn_again = shows(23, 24, "No, Kuolevainen...tee valintasi?!?");
+    };
+    pass_the_intro();
+    press('2');
+    press('x');          // after the load's "Valmis."
+    expect_draw(20, 0);  // the first pass's fame draw
+    for (int code : {' ', 'x', 'E'}) press(code);  // the bankruptcy screen, then no save
+    press(key::escape);
+    expect_draw(15, 0);
+    ASSERT_TRUE(run_program());
+
+    EXPECT_TRUE(menu_drawn_again);
+    EXPECT_EQ(keys.keys_left(), 0u);
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_EQ(game.quit_answer, 30);
+    EXPECT_EQ(game.hall_of_fame_result, 2);
+    EXPECT_TRUE(shows(1, 1, "Kiitos käynnistä ja tervetuloa uudelleen. "));
+    EXPECT_EQ(read_file("vomp.dat"), hall_of_fame_file);
 }
 
 // A game quit from the day menu with K ends the program once it is ranked,
