@@ -30,6 +30,10 @@ std::int32_t ScriptedRandom::draw(std::int32_t bound) {
     const Draw next = draws_.front();
     draws_.pop_front();
     EXPECT_EQ(bound, next.bound) << "a draw was made with another bound than scripted (log: " << log() << ")";
+    if (bound > 0) {
+        EXPECT_TRUE(next.value >= 0 && next.value < bound)
+            << "the script gives " << next.value << " for a draw below " << bound << ", which no draw can give";
+    }
     return bound <= 0 ? 0 : next.value;
 }
 

@@ -31,7 +31,7 @@ protected:
         expect_draw(9999, 1234);
         expect_draw(99, 5);
         expect_draw(9999, 678);
-        expect_draw(9, 9);
+        expect_draw(9, 8);
         expect_draw(9999, 4321);
         if (game.instruments >= 1) expect_draw(100, extra_upkeep);
     }
@@ -68,7 +68,7 @@ TEST_F(Bill, WithoutInstrumentsTheUpkeepIsNotDrawn) {
     EXPECT_FALSE(run(send_monthly_bill));
     EXPECT_EQ(draws.log(), "reseed 8 reseed 6 reseed 9999 99 9999 9 9999");
     EXPECT_TRUE(shows(6, 13, "Terveisin:Jaakko█"));
-    EXPECT_TRUE(shows(24, 5, "Muro Pankki 12345-6789█"));
+    EXPECT_TRUE(shows(24, 5, "Muro Pankki 12345-6788█"));
 }
 
 TEST_F(Bill, TotalsChargeSalariesUpkeepAndTheBankFee) {
