@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ struct Choice {
     const char* file;
 };
 
+void PrintTo(const Choice& choice, std::ostream* out) { *out << "key " << choice.key; }
+
 class SetupChoice : public Setup, public ::testing::WithParamInterface<Choice> {};
 
 TEST_P(SetupChoice, WritesTheStoredNumberAsTheOnlyLine) {
@@ -104,6 +107,8 @@ struct MouseCase {
     const char* reply;
     bool pause;  // 200 ms after the reply
 };
+
+void PrintTo(const MouseCase& mouse, std::ostream* out) { *out << "answer \"" << mouse.answer << "\""; }
 
 class MouseAnswer : public Setup, public ::testing::WithParamInterface<MouseCase> {};
 
