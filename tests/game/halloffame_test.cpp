@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct RankingCase {
     std::int32_t finished;              // the finished game's score
     const char* new_order;              // the places of the file written: a, b, c or n (the new game)
 };
+
+void PrintTo(const RankingCase& ranking, std::ostream* out) { *out << ranking.name; }
 
 class Ranking : public HallOfFameFile, public ::testing::WithParamInterface<RankingCase> {};
 

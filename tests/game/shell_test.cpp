@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,8 @@ struct SoundCase {
     std::int16_t music_state;
     bool music_started;
 };
+
+void PrintTo(const SoundCase& sound, std::ostream* out) { *out << sound.name; }
 
 class SoundChoice : public MainMenu, public ::testing::WithParamInterface<SoundCase> {};
 
@@ -191,6 +194,8 @@ struct ExitCase {
     std::int16_t hall_of_fame_result;
     const char* line;
 };
+
+void PrintTo(const ExitCase& exit, std::ostream* out) { *out << "result " << exit.hall_of_fame_result; }
 
 class ExitMessage : public MainMenu, public ::testing::WithParamInterface<ExitCase> {};
 
