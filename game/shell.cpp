@@ -11,7 +11,6 @@
 #include "game/savefile.h"
 #include "game/state.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
 #include "platform/random.h"
 #include "platform/textfile.h"
 
@@ -67,14 +66,14 @@ void start_music() {
     game.music_state = music_playing;
 }
 
-// A refusal on the bottom row; the next key takes it away again.
+// A refusal on the bottom row of the load screen. The next key takes the
+// whole page away, so that the menu is not drawn over "Lataa...".
 void show_refusal(std::string_view message) {
     set_text_color(color::light_red);
     move_cursor(25, 25);
     write(message);
     read_key();
-    move_cursor(25, 25);
-    write(std::string(utf8_length(message), ' '));
+    clear_screen();
 }
 
 // Key 2. A missing vomp.sav, or one that is no saved game, goes back to the

@@ -338,6 +338,7 @@ TEST_F(MainMenu, KeyTwoWithoutASavedGameSaysSoAndReturnsToTheMenu) {
     EXPECT_EQ(keys.keys_left(), 0u);
     EXPECT_TRUE(shows(28, 4, "Kolvaro-valikko: ")) << "the menu again";
     EXPECT_EQ(row(25), std::string(80, ' ')) << "the message is gone";
+    EXPECT_EQ(row(5), std::string(80, ' ')) << "and so is the load screen's \"Lataa...\"";
     EXPECT_EQ(game.resume_marker, 0);
     EXPECT_EQ(game.money, 1234);
     EXPECT_FALSE(file_exists("vomp.sav"));
