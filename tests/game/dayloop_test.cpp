@@ -48,12 +48,6 @@ protected:
         game.quit_answer = 30;
     }
 
-    // A typed line and Enter.
-    void type_line(std::string_view text) {
-        type(text);
-        press(key::enter);
-    }
-
     void script(const Draws& scripted) {
         for (const auto& [bound, value] : scripted) expect_draw(bound, value);
     }
@@ -162,7 +156,7 @@ TEST_F(DayLoop, ANewGameSetsItsFieldsWithTwoDrawsAndLeavesTheKeptOnesAlone) {
 TEST_F(DayLoop, ANewGameAsksForTheTwoNames) {
     game.resume_marker = 0;
     script({{25, 24}, {10, 0}});
-    type_line("Matti");
+    type("Matti\n");
     EXPECT_FALSE(play());
     EXPECT_TRUE(shows(2, 5, "Anna nimesi: Matti"));
     EXPECT_EQ(foreground_at(2, 5), color::white);
@@ -179,8 +173,8 @@ TEST_F(DayLoop, TheFirstPassOfANewGameShowsDayOneAndScoreOne) {
     game.resume_marker = 0;
     game.player_name = "Vanha";
     script({{25, 7}, {10, 0}, {20, 0}, {50, 0}});
-    type_line("Matti");
-    type_line("Vomppa");
+    type("Matti\n");
+    type("Vomppa\n");
     EXPECT_FALSE(play());
     EXPECT_EQ(draws.log(), "25 10 20 50") << "the day loop never reseeds";
     expect_status_screen();
