@@ -145,6 +145,7 @@ TEST_F(Gigs, VenuesRefuseAtTheirBoundariesWithTheirMessages) {
          color::light_blue},
         {"shop with skill 20", [] { game.skill = 20; }, 'v', "Et saanut keikkaa!", color::light_red},
         {"shop after 3 gigs", [] { game.gigs_played = 3; }, 'V', "Et saanut keikkaa!", color::light_red},
+        {"tour with skill 20", [] { game.skill = 20; }, 'S', "Et saanut keikkaa!", color::light_red},
         {"tour after 7 gigs", [] { game.gigs_played = 7; }, 's', "Et saanut keikkaa!", color::light_red},
         {"tour without a record", [] { game.records_released = 0; }, 'S', "Et saanut keikkaa!",
          color::light_red},
@@ -162,6 +163,22 @@ TEST_F(Gigs, VenuesRefuseAtTheirBoundariesWithTheirMessages) {
         EXPECT_TRUE(shows(30, 1, "Rämä-Keikkailee."));
         EXPECT_EQ(gig_fields(), before);
     }
+}
+
+TEST_F(Gigs, TheFinnishTourOpensWithSkill21EightGigsAndOneRecord) {
+    game.skill = 21;
+    game.gigs_played = 8;
+    game.records_released = 1;
+    for (const std::int32_t mishap_bound : {3, 4, 5, 400, 7}) {
+        expect_draw(1000, 100);
+        expect_draw(mishap_bound, 0);
+    }
+    press('s');
+    EXPECT_FALSE(run(run_gig_menu)) << "the first town waits for its key";
+    EXPECT_EQ(draws.log(), "1000 3 1000 4 1000 5 1000 400 1000 7") << "the tour does not reseed";
+    EXPECT_TRUE(shows(30, 1, "Rämä-Suomi or not to Suomi?"));
+    EXPECT_TRUE(shows(3, 3, "Ensimmäiseltä paikkakunnalta saat: 100mk."));
+    EXPECT_EQ(text_at(25, 25, 18), std::string(18, ' ')) << "no refusal";
 }
 
 TEST_F(Gigs, TheMarketSquarePaysPartOfWhatThePassersByCouldGive) {

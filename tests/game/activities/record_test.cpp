@@ -160,6 +160,16 @@ TEST_F(Recording, Albums21And22FillTheLastSlotsAndLaterOnesTheLatestTitle) {
     }
 }
 
+TEST_F(Recording, AnEmptyTypedTitleIsKeptAsItIs) {
+    game.latest_album_title = "Vanha";
+    game.next_album_slot = 22;
+    record_typed_title("");
+    EXPECT_EQ(game.latest_album_title, "");
+    EXPECT_TRUE(shows(3, 8, "Uuden levysi nimi on:   "));
+    EXPECT_EQ(game.records_released, 1);
+    EXPECT_EQ(game.next_album_slot, 23);
+}
+
 TEST_F(Recording, ThePeopleNameTheAlbum) {
     struct Case {
         std::int32_t roll;
