@@ -62,8 +62,8 @@ TEST_F(Bank, LoansAddTheTruncatedInterestToTheDebt) {
 
 TEST_F(Bank, TwoLoansInOneVisitAddUp) {
     game.loan_interest_pct = 10;
-    for (const int key : {'O', '3', 'O', '5'}) press(key);
-    EXPECT_FALSE(run(run_bank));
+    for (const int key : {'O', '3', 'x', 'O', '5'}) press(key);
+    EXPECT_FALSE(run(run_bank)) << "a key other than O, M and P stays in the bank";
     EXPECT_EQ(game.money, 6000);
     EXPECT_EQ(game.loan_balance, 6600);
     EXPECT_TRUE(shows(3, 3, "Saldo: 6000 "));

@@ -208,6 +208,15 @@ TEST_F(Shop, DrawingTheLastKeyboardTierHoldsALotteryTicket) {
     EXPECT_EQ(game.lottery_ticket, 0);
 }
 
+TEST_F(Shop, TiersPastTheLastStillDonateAndHoldATicket) {
+    game.amplifier_tier = 12;
+    game.keyboard_tier = 20;
+    game.unemployed_donations = 3;
+    EXPECT_FALSE(run(run_tv_shop));
+    EXPECT_EQ(game.unemployed_donations, 4);
+    EXPECT_EQ(game.lottery_ticket, 1);
+}
+
 TEST_F(Shop, PLeavesInEitherCaseAndTheVisitIsOneDay) {
     for (const int leave : {'P', 'p'}) {
         game.day = 7;
