@@ -34,14 +34,20 @@ protected:
     // that costs money, then the popularity gain.
     void script_tour(std::array<std::int32_t, 5> takings, std::array<bool, 5> struck,
                      std::vector<std::int32_t> costs, std::int32_t popularity_gain) {
-        for (int town = 0; town < 5; ++town) {
-            expect_draw(1000, takings[town]);
-            expect_draw(mishap_bounds[town], struck[town] ? mishap_values[town] : 0);
-        }
+        std::array<std::int32_t, 5> rolls{};
+        for (int town = 0; town < 5; ++town) rolls[town] = struck[town] ? mishap_values[town] : 0;
+        script_rolls(takings, rolls);
         std::size_t next_cost = 0;
         for (int town = 0; town < 5; ++town)
             if (struck[town] && cost_bounds[town] > 0) expect_draw(cost_bounds[town], costs.at(next_cost++));
         expect_draw(3, popularity_gain);
+    }
+
+    void script_rolls(std::array<std::int32_t, 5> takings, std::array<std::int32_t, 5> rolls) {
+        for (int town = 0; town < 5; ++town) {
+            expect_draw(1000, takings[town]);
+            expect_draw(mishap_bounds[town], rolls[town]);
+        }
     }
 
     void press_keys(int count) {
@@ -64,10 +70,29 @@ TEST_F(Tour, WithoutMishapsFiveTownsPayAndTheSummaryAddsThemUp) {
     EXPECT_EQ(game.popularity, 2);
     EXPECT_EQ(game.members, 3);
 
+    EXPECT_TRUE(keys.waits().empty()) << "no pauses on the tour";
+
     start_case();
     script_tour({100, 200, 300, 400, 500}, {}, {}, 2);
     press_keys(5);
     EXPECT_FALSE(run(gig_finland_tour)) << "five keys are not enough";
+}
+
+// Each gang strikes at one roll only; every other roll, 0 or not, passes.
+TEST_F(Tour, OnlyTheTownsOwnMishapRollBringsItsGang) {
+    const std::array<std::int32_t, 5> harmless_rolls[] = {{2, 3, 4, 1, 6}, {0, 2, 3, 399, 2}, {2, 0, 2, 2, 5}};
+    for (const auto& rolls : harmless_rolls) {
+        SCOPED_TRACE(testing::Message() << rolls[0] << " " << rolls[1] << " " << rolls[2] << " " << rolls[3] << " "
+                                        << rolls[4]);
+        start_case();
+        script_rolls({10, 20, 30, 40, 50}, rolls);
+        expect_draw(3, 0);
+        press_keys(6);
+        ASSERT_TRUE(run(gig_finland_tour));
+        EXPECT_TRUE(shows(3, 3, "Tuloja oli 150mk ja menoja 0 mk, elikkä sait 150mk."));
+        EXPECT_EQ(game.members, 3);
+        EXPECT_EQ(game.money, 250);
+    }
 }
 
 TEST_F(Tour, EachTownShowsItsLineAndItsMarkerOnTheMap) {
@@ -112,6 +137,15 @@ TEST_F(Tour, GangsCostMoneyAndTheirTextsSitBelowTheTownLine) {
     EXPECT_EQ(background_at(3, 4), color::black);
     EXPECT_TRUE(shows(3, 5, "niiden korjauksesta."));
     EXPECT_TRUE(shows(34, 19, "■")) << "the marker is drawn also where a gang strikes";
+
+    start_case();
+    script_tour({100, 100, 100, 100, 100}, {true, true, true, false, true}, {699, 10, 20, 30}, 1);
+    press_keys(2);
+    EXPECT_FALSE(run(gig_finland_tour));
+    EXPECT_TRUE(shows(3, 4, "Porin pyromaanit polttivat varusteitasi: joudut maksamaan 20mk "));
+    EXPECT_TRUE(shows(3, 5, "niiden kunnostamisesta. "));
+    EXPECT_EQ(foreground_at(3, 5), color::light_red);
+    EXPECT_EQ(background_at(3, 5), color::black);
 
     start_case();
     script_tour({100, 100, 100, 100, 100}, {true, true, true, false, true}, {699, 10, 20, 30}, 1);
