@@ -87,6 +87,36 @@ TEST_F(Compose, ATypedTitleGoesToSlotOneOfANewGame) {
     EXPECT_EQ(game.people_titles_chosen, 7) << "a typed title is not the people's";
 }
 
+TEST_F(Compose, UpperCaseKeysWorkAndAnEmptyTypedTitleOverwritesTheSlot) {
+    struct Case {
+        int key;
+        const char* typed;  // nullptr: the people choose
+        const char* title;
+        std::int16_t people_titles_chosen;
+    };
+    for (const Case c : {Case{'K', "", "", 7}, Case{'A', nullptr, "I love U", 8}}) {
+        SCOPED_TRACE(static_cast<char>(c.key));
+        start_case();
+        game.song_titles[1] = "Vanha biisi";
+        game.people_titles_chosen = 7;
+        press(c.key);
+        if (c.typed != nullptr) {
+            type(c.typed);
+            press(key::enter);
+        } else {
+            expect_draw(44, 7);
+        }
+        press(' ');
+        ASSERT_TRUE(run(run_compose));
+        EXPECT_TRUE(shows(3, 8, std::string("Uuden kappaleesi nimi on:") + c.title + " "));
+        EXPECT_EQ(game.song_titles[1], c.title);
+        EXPECT_EQ(game.people_titles_chosen, c.people_titles_chosen);
+        EXPECT_EQ(game.songs, 1);
+        EXPECT_EQ(game.next_song_number, 2);
+        EXPECT_EQ(game.day, 6);
+    }
+}
+
 TEST_F(Compose, TheMenuShowsTheSongCountsInItsColours) {
     game.songs = 12;
     game.next_song_number = 4;
