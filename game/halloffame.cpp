@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/console.h"
 #include "platform/textfile.h"
@@ -134,6 +135,6 @@ void show_hall_of_fame() {
         write(lines.before_band, shown[place].band, lines.before_score, shown[place].score, " pistettä.");
     }
 
-    read_key();
+    wait_for_key();
     clear_screen();
 }

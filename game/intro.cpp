@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/screen/prompts.h"
 #include "game/shell.h"
 #include "platform/console.h"
 #include "platform/random.h"
@@ -139,7 +140,7 @@ void show_intro() {
     set_text_color(color::brown);
     move_cursor(30, 20);
     write("pReZEnTz:");
-    read_key();
+    wait_for_key();
 
     clear_screen();
     move_cursor(30, 7);
@@ -193,5 +194,5 @@ void show_credits() {
     set_text_color(color::light_magenta);
     move_cursor(66, 25);
     write("(Press a key)");
-    read_key();
+    wait_for_key();
 }

@@ -255,13 +255,20 @@ TEST_F(HallOfFameScreen, AKeyClearsTheScreenAndReturns) {
     write_file("vomp.dat", file_of({{{"P", "B", "1", "1994", "3", "3"}},
                                     {{"S", "S", "1", "2001", "12", "24"}},
                                     {{"O", "O", "1", "2002", "1", "9"}}}));
-    read_hall_of_fame();
-    press('x');
-    EXPECT_TRUE(run(show_hall_of_fame));
-    EXPECT_EQ(keys.keys_left(), 0u);
     std::string blank_screen;
     for (int row = 1; row <= 25; ++row) blank_screen += std::string(80, ' ') + "\n";
-    EXPECT_EQ(screen_text(), blank_screen);
+    for (const bool arrow : {false, true}) {
+        SCOPED_TRACE(arrow ? "an arrow key" : "a letter key");
+        read_hall_of_fame();
+        if (arrow) {
+            keys.press_extended(key::left);
+        } else {
+            press('x');
+        }
+        EXPECT_TRUE(run(show_hall_of_fame));
+        EXPECT_EQ(keys.keys_left(), 0u) << "the key is read whole, nothing left for the main menu";
+        EXPECT_EQ(screen_text(), blank_screen);
+    }
 }
 
 TEST_F(HallOfFameScreen, AMissingFileIsARunTimeError) {

@@ -63,6 +63,22 @@ TEST_F(Intro, AKeyWaitingBeforeTheAnimationEndsItBeforeAnyDot) {
     EXPECT_FALSE(screen_has("*"));
 }
 
+// An arrow key is read whole: its scan code does not stay waiting to end
+// the animation before it starts.
+TEST_F(Intro, AnArrowKeyAtTheMakersPageOnlyMovesOnToTheTitle) {
+    keys.press_extended(key::up);
+    keys.press('x', title_pause_ms + dot_pause_ms);
+    expect_draw(80, 5);
+    expect_draw(26, 20);
+    expect_draw(14, color::light_cyan);
+    ASSERT_TRUE(run(show_intro));
+
+    EXPECT_EQ(draws.log(), "reseed 80 26 14");
+    EXPECT_TRUE(shows(5, 20, "∙"));
+    EXPECT_EQ(keys.keys_left(), 1u);
+    EXPECT_EQ(read_key(), 'x');
+}
+
 TEST_F(Intro, ShowsTheTitleInItsColours) {
     press(' ');
     press('x');
@@ -253,10 +269,18 @@ TEST_F(Credits, ShowsTheRolesTheNamesAndTheThanks) {
 }
 
 TEST_F(Credits, AKeyReturnsWithoutClearingTheScreen) {
-    press('x');
-    EXPECT_TRUE(run(show_credits));
-    EXPECT_EQ(keys.keys_left(), 0u);
-    EXPECT_TRUE(shows(29, 1, "KREDITS:"));
+    for (const bool arrow : {false, true}) {
+        SCOPED_TRACE(arrow ? "an arrow key" : "a letter key");
+        start_case();
+        if (arrow) {
+            keys.press_extended(key::down);
+        } else {
+            press('x');
+        }
+        EXPECT_TRUE(run(show_credits));
+        EXPECT_EQ(keys.keys_left(), 0u) << "the key is read whole";
+        EXPECT_TRUE(shows(29, 1, "KREDITS:"));
+    }
 }
 
 }  // namespace
