@@ -158,6 +158,22 @@ void teach_common_key_sequences() {
     }
 }
 
+// The PC's scan codes of the letter and digit keys, which it delivered
+// after a 0 when Alt was held.
+int alt_scan_code(wint_t value) {
+    static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static constexpr int row_starts[] = {16, 30, 44};
+    if (value >= '1' && value <= '9') return 120 + static_cast<int>(value - '1');
+    if (value == '0') return 129;
+    if (value >= 128) return -1;
+    const char lower = static_cast<char>(value | 0x20);
+    for (int row = 0; row < 3; ++row) {
+        const std::size_t place = rows[row].find(lower);
+        if (place != std::string_view::npos) return row_starts[row] + static_cast<int>(place);
+    }
+    return -1;
+}
+
 // Appends the console's codes for one key that ncurses delivered: `kind` is
 // what wget_wch returned.
 void append_key(std::deque<int>& keys, int kind, wint_t value) {
@@ -421,11 +437,30 @@ void handle_signals() {
 
 // Keys typed while the terminal is too small to show the screen were typed
 // blind, and are dropped.
+//
+// A terminal sends Alt and a key as Esc and that key at once; a lone Esc is
+// followed by nothing. Alt with a letter or digit becomes the PC's 0 and scan
+// code, Alt with anything else nothing, so that it never reads as Esc.
 void collect_keys() {
     std::deque<int> typed;
     wint_t value = 0;
     int kind = 0;
-    while ((kind = wget_wch(stdscr, &value)) != ERR) append_key(typed, kind, value);
+    bool after_escape = false;
+    while ((kind = wget_wch(stdscr, &value)) != ERR) {
+        const bool is_escape = kind == OK && value == key::escape;
+        if (after_escape && !is_escape) {
+            typed.pop_back();
+            const int scan_code = kind == OK ? alt_scan_code(value) : -1;
+            if (scan_code >= 0) {
+                typed.push_back(key::extended);
+                typed.push_back(scan_code);
+            }
+            after_escape = false;
+            continue;
+        }
+        append_key(typed, kind, value);
+        after_escape = is_escape;
+    }
     if (!too_small()) terminal.keys.insert(terminal.keys.end(), typed.begin(), typed.end());
 }
 

@@ -40,6 +40,17 @@ e2e_send_keys x Escape
 e2e_assert_exit_code 0
 e2e_assert_terminal_sane
 
+# Alt and a key reach the program as Esc and that key at once; they must
+# not read as the Esc that ends the game.
+e2e_start_vomp_at_main_menu
+e2e_send_keys M-x M-1 M-,
+sleep 0.3
+e2e_assert_text_at 28 4 "Kolvaro-valikko: "
+e2e_send_keys 3
+e2e_wait_for_text_at 29 1 "KREDITS:"
+e2e_send_keys x Escape
+e2e_assert_exit_code 0
+
 # A typed line: UTF-8 arrives as its own character, the cursor and function
 # keys arrive whole and add nothing, Backspace takes back the last
 # character, Enter ends the line. "Valmis!", written after the last wait,
