@@ -9,6 +9,7 @@
 #include "game/halloffame.h"
 #include "game/music/music.h"
 #include "game/savefile.h"
+#include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/console.h"
 #include "platform/random.h"
@@ -72,7 +73,7 @@ void show_refusal(std::string_view message) {
     set_text_color(color::light_red);
     move_cursor(25, 25);
     write(message);
-    read_key();
+    wait_for_key();
     clear_screen();
 }
 
@@ -113,7 +114,7 @@ int run_main_menu() {
         read_hall_of_fame();
         if (game.quit_answer == 'K' || game.quit_answer == 'k') return run_exit_sequence();
         draw_main_menu();
-        switch (read_key()) {
+        switch (read_command_key()) {
             case '1':
                 game.resume_marker = 0;
                 run_day_loop();

@@ -319,6 +319,20 @@ TEST_F(MainMenu, KeyOneStartsANewGame) {
     EXPECT_TRUE(shows(2, 5, "Anna nimesi: "));
 }
 
+// An arrow or Alt key comes as 0 and a scan code; Alt+N's 49 is no "1".
+TEST_F(MainMenu, AnExtendedKeyIsNoChoice) {
+    install();
+    pass_the_intro();
+    press(key::extended);
+    press('1');
+    press(key::escape);
+    expect_draw(15, 1);
+    ASSERT_TRUE(run_program());
+
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_FALSE(shows(2, 5, "Anna nimesi: "));
+}
+
 // With no vomp.sav at all key 2 says so and goes back to the menu.
 TEST_F(MainMenu, KeyTwoWithoutASavedGameSaysSoAndReturnsToTheMenu) {
     install();

@@ -51,12 +51,14 @@ TEST_F(Setup, AsksForTheSoundOutput) {
     EXPECT_EQ(cursor_row(), 11);
 }
 
-// Any other key draws the question and the menu again, the question now in
-// white, and waits again.
+// Any other key, an arrow or Alt key too, draws the question and the menu
+// again, the question now in white, and waits again.
 TEST_F(Setup, OtherKeysRedrawTheMenuAndWaitAgain) {
     press('0');
     press('6');
     press('a');
+    press(key::extended);  // Alt+M, whose scan code 50 reads as "2"
+    press('2');
     press(key::escape);
     EXPECT_FALSE(run_program());
 
