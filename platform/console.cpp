@@ -142,6 +142,12 @@ int read_key() {
     return backend().read_key();
 }
 
+int read_whole_key() {
+    const int code = read_key();
+    if (code == key::extended) read_key();
+    return code;
+}
+
 bool key_waiting() {
     show();
     return backend().key_waiting();
@@ -150,11 +156,9 @@ bool key_waiting() {
 std::string read_line() {
     std::string typed;  // code-page-437 codes
     for (;;) {
-        const int code = read_key();
+        const int code = read_whole_key();
         if (code == key::enter) break;
-        if (code == key::extended) {
-            read_key();  // the scan code of an arrow or function key; ignored
-        } else if (code == key::backspace) {
+        if (code == key::backspace) {
             if (!typed.empty()) {
                 typed.pop_back();
                 erase_previous_cell();

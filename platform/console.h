@@ -146,6 +146,9 @@ void write_line(const Parts&... parts) {
 
 // One key without echo; see Backend::read_key.
 int read_key();
+// One key, an arrow or function key read whole: it gives key::extended, and
+// its scan code is never taken for a key of its own.
+int read_whole_key();
 bool key_waiting();
 // A typed line with echo and editing, ended by Enter, which echoes an end of
 // line. Control characters are ignored and at most 255 characters are kept.

@@ -61,12 +61,7 @@ std::int16_t ask_sound_output() {
         write_line("Minkäs sorttista ääntä haluat kuulla?");
         set_text_color(color::white);
         for (const SoundOutput& output : sound_outputs) write_line(output.menu_line);
-        const int key = read_key();
-        // An arrow or function key comes whole, its scan code is no choice.
-        if (key == key::extended) {
-            read_key();
-            continue;
-        }
+        const int key = read_whole_key();
         for (const SoundOutput& output : sound_outputs) {
             if (output.key == key) return output.stored_number;
         }

@@ -39,11 +39,7 @@ struct MenuWord {
 // and gives 0, so that its scan code (72 for the up arrow) is never taken
 // for a letter key.
 inline int read_command_key() {
-    const int code = platform::read_key();
-    if (code == platform::key::extended) {
-        platform::read_key();
-        return 0;
-    }
+    const int code = platform::read_whole_key();
     return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
 }
 

@@ -260,11 +260,7 @@ TEST_F(HallOfFameScreen, AKeyClearsTheScreenAndReturns) {
     for (const bool arrow : {false, true}) {
         SCOPED_TRACE(arrow ? "an arrow key" : "a letter key");
         read_hall_of_fame();
-        if (arrow) {
-            keys.press_extended(key::left);
-        } else {
-            press('x');
-        }
+        press_any_key(arrow);
         EXPECT_TRUE(run(show_hall_of_fame));
         EXPECT_EQ(keys.keys_left(), 0u) << "the key is read whole, nothing left for the main menu";
         EXPECT_EQ(screen_text(), blank_screen);

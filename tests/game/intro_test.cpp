@@ -63,22 +63,6 @@ TEST_F(Intro, AKeyWaitingBeforeTheAnimationEndsItBeforeAnyDot) {
     EXPECT_FALSE(screen_has("*"));
 }
 
-// An arrow key is read whole: its scan code does not stay waiting to end
-// the animation before it starts.
-TEST_F(Intro, AnArrowKeyAtTheMakersPageOnlyMovesOnToTheTitle) {
-    keys.press_extended(key::up);
-    keys.press('x', title_pause_ms + dot_pause_ms);
-    expect_draw(80, 5);
-    expect_draw(26, 20);
-    expect_draw(14, color::light_cyan);
-    ASSERT_TRUE(run(show_intro));
-
-    EXPECT_EQ(draws.log(), "reseed 80 26 14");
-    EXPECT_TRUE(shows(5, 20, "∙"));
-    EXPECT_EQ(keys.keys_left(), 1u);
-    EXPECT_EQ(read_key(), 'x');
-}
-
 TEST_F(Intro, ShowsTheTitleInItsColours) {
     press(' ');
     press('x');
@@ -107,20 +91,27 @@ TEST_F(Intro, ShowsTheTitleInItsColours) {
 }
 
 // Column, row and colour are drawn in that order; the dot goes where they
-// say, 70 ms after the previous one.
+// say, 70 ms after the previous one. An arrow key at the maker's page is
+// read whole: its scan code does not stay waiting to end the animation
+// before it starts.
 TEST_F(Intro, ADotLandsWhereItsThreeDrawsSay) {
-    press(' ');
-    keys.press('x', title_pause_ms + dot_pause_ms);
-    expect_draw(80, 5);
-    expect_draw(26, 20);
-    expect_draw(14, color::light_cyan);
-    ASSERT_TRUE(run(show_intro));
+    for (const bool arrow : {false, true}) {
+        SCOPED_TRACE(arrow ? "an arrow key at the maker's page" : "a letter key at the maker's page");
+        start_case();
+        press_any_key(arrow);
+        keys.press('x', title_pause_ms + dot_pause_ms);
+        expect_draw(80, 5);
+        expect_draw(26, 20);
+        expect_draw(14, color::light_cyan);
+        ASSERT_TRUE(run(show_intro));
 
-    EXPECT_EQ(draws.log(), "reseed 80 26 14");
-    EXPECT_TRUE(shows(5, 20, "∙"));
-    EXPECT_EQ(foreground_at(5, 20), color::light_cyan);
-    EXPECT_EQ(keys.waits(), (std::vector<int>{title_pause_ms, dot_pause_ms}));
-    EXPECT_EQ(keys.keys_left(), 1u);
+        EXPECT_EQ(draws.log(), "reseed 80 26 14");
+        EXPECT_TRUE(shows(5, 20, "∙"));
+        EXPECT_EQ(foreground_at(5, 20), color::light_cyan);
+        EXPECT_EQ(keys.waits(), (std::vector<int>{title_pause_ms, dot_pause_ms}));
+        EXPECT_EQ(keys.keys_left(), 1u);
+        EXPECT_EQ(read_key(), 'x');
+    }
 }
 
 // A column or a row of 0 is no cell: the dot goes where the previous one
@@ -272,11 +263,7 @@ TEST_F(Credits, AKeyReturnsWithoutClearingTheScreen) {
     for (const bool arrow : {false, true}) {
         SCOPED_TRACE(arrow ? "an arrow key" : "a letter key");
         start_case();
-        if (arrow) {
-            keys.press_extended(key::down);
-        } else {
-            press('x');
-        }
+        press_any_key(arrow);
         EXPECT_TRUE(run(show_credits));
         EXPECT_EQ(keys.keys_left(), 0u) << "the key is read whole";
         EXPECT_TRUE(shows(29, 1, "KREDITS:"));

@@ -69,6 +69,14 @@ protected:
     // Scripts keys: a character string types its characters, "\n" as Enter.
     void press(int code) { keys.press(code); }
     void type(std::string_view text) { keys.type(text); }
+    // Any key for a wait: a letter, or an arrow, which comes as two codes.
+    void press_any_key(bool arrow) {
+        if (arrow) {
+            keys.press_extended(platform::key::down);
+        } else {
+            keys.press('x');
+        }
+    }
     void expect_draw(std::int32_t bound, std::int32_t value) { draws.expect(bound, value); }
 
     // What the screen shows.
