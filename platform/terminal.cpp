@@ -26,6 +26,7 @@
 
 #include "platform/cp437.h"
 #include "platform/io_error.h"
+#include "platform/pc_keys.h"
 #include "platform/terminal_signals.h"
 
 namespace platform {
@@ -156,22 +157,6 @@ void teach_common_key_sequences() {
     for (const KeySequence& known : common_key_sequences) {
         if (key_defined(known.sequence) == 0) define_key(known.sequence, known.curses_key);
     }
-}
-
-// The PC's scan codes of the letter and digit keys, which it delivered
-// after a 0 when Alt was held.
-int alt_scan_code(wint_t value) {
-    static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static constexpr int row_starts[] = {16, 30, 44};
-    if (value >= '1' && value <= '9') return 120 + static_cast<int>(value - '1');
-    if (value == '0') return 129;
-    if (value >= 128) return -1;
-    const char lower = static_cast<char>(value | 0x20);
-    for (int row = 0; row < 3; ++row) {
-        const std::size_t place = rows[row].find(lower);
-        if (place != std::string_view::npos) return row_starts[row] + static_cast<int>(place);
-    }
-    return -1;
 }
 
 // Appends the console's codes for one key that ncurses delivered: `kind` is
@@ -450,7 +435,7 @@ void collect_keys() {
         const bool is_escape = kind == OK && value == key::escape;
         if (after_escape && !is_escape) {
             typed.pop_back();
-            const int scan_code = kind == OK ? alt_scan_code(value) : -1;
+            const int scan_code = kind == OK ? alt_scan_code(static_cast<char32_t>(value)) : -1;
             if (scan_code >= 0) {
                 typed.push_back(key::extended);
                 typed.push_back(scan_code);
