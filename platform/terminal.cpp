@@ -26,6 +26,7 @@
 
 #include "platform/cp437.h"
 #include "platform/io_error.h"
+#include "platform/palette.h"
 #include "platform/pc_keys.h"
 #include "platform/terminal_signals.h"
 
@@ -42,55 +43,115 @@ constexpr int escape_delay_milliseconds = 25;
 
 // ----------------------------------------------------------------- colours
 
-enum class ColorMode { none, eight, sixteen };
+// The terminal's own sixteen (eight: bright ones in bold), or the VGA's
+// colours as the nearest entries of the 256-colour palette, or exactly where
+// the terminal takes colours as RGB.
+enum class ColorMode { none, eight, sixteen, palette, direct };
 
 // The PC's eight base colours in the terminal's (ANSI) numbering.
 constexpr std::array<short, 8> ansi_colors = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-short terminal_color(int pc_color, ColorMode mode) {
-    const short base = ansi_colors[pc_color & 7];
-    return mode == ColorMode::sixteen && pc_color >= 8 ? static_cast<short>(base + 8) : base;
+int squared_distance(Rgb one, Rgb other) {
+    const int red = one.red - other.red;
+    const int green = one.green - other.green;
+    const int blue = one.blue - other.blue;
+    return red * red + green * green + blue * blue;
+}
+
+// Entry 16 + 36r + 6g + b of xterm's 6x6x6 cube, or 232 + n of its grey
+// ramp (8 + 10n).
+Rgb palette_entry(int number) {
+    constexpr std::array<std::uint8_t, 6> cube_levels = {0, 95, 135, 175, 215, 255};
+    if (number >= 232) {
+        const auto grey = static_cast<std::uint8_t>(8 + 10 * (number - 232));
+        return {grey, grey, grey};
+    }
+    const int cube = number - 16;
+    return {cube_levels[cube / 36], cube_levels[cube / 6 % 6], cube_levels[cube % 6]};
+}
+
+// Packed RGB as direct-colour terminals take it. Their entries send numbers
+// below 8 as the terminal's own eight colours, so black is sent as the
+// darkest blue that is still a colour of its own.
+int direct_color(Rgb color) {
+    const int packed = color.red << 16 | color.green << 8 | color.blue;
+    return std::max(packed, 8);
+}
+
+int terminal_color(int pc_color, ColorMode mode) {
+    const Rgb vga = vga_palette[pc_color & 15];
+    switch (mode) {
+        case ColorMode::direct:
+            return direct_color(vga);
+        case ColorMode::palette:
+            return nearest_palette_color(vga);
+        case ColorMode::sixteen:
+            return ansi_colors[pc_color & 7] + (pc_color >= 8 ? 8 : 0);
+        default:
+            return ansi_colors[pc_color & 7];
+    }
 }
 
 // Pair 0 is light grey on black, the colours of program start; the
 // exclusive-or puts that combination at 0.
-short pair_number(int foreground, int background, ColorMode mode) {
-    if (mode == ColorMode::sixteen) return static_cast<short>(background * 16 + (foreground ^ 7));
-    return static_cast<short>(background * 8 + ((foreground & 7) ^ 7));
+int pair_number(int foreground, int background, ColorMode mode) {
+    if (mode == ColorMode::eight) return background * 8 + ((foreground & 7) ^ 7);
+    return background * 16 + (foreground ^ 7);
 }
 
+ColorMode chosen_color_mode() {
+    const char* choice = std::getenv("VOMP_COLOURS");
+    const bool terminal_own = choice != nullptr && std::strcmp(choice, "terminal") == 0;
+    if (!terminal_own && COLORS >= 256 && COLOR_PAIRS >= 16 * 8) {
+        const bool takes_rgb = tigetflag("RGB") > 0 || COLORS == 1 << 24;
+        return takes_rgb ? ColorMode::direct : ColorMode::palette;
+    }
+    if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8) return ColorMode::sixteen;
+    if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8) return ColorMode::eight;
+    return ColorMode::none;
+}
+
+// The terminal's palette itself is never changed (init_color): it is the
+// player's.
 ColorMode start_colors() {
     if (!has_colors() || start_color() == ERR) return ColorMode::none;
+    const ColorMode mode = chosen_color_mode();
+    if (mode == ColorMode::none) return mode;
     // Pair 0 can only be given colours of its own this way; ncurses then
     // sends them outright instead of the terminal's own default colours,
     // which may be dark on light.
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    ColorMode mode = ColorMode::none;
-    if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8) {
-        mode = ColorMode::sixteen;
-    } else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8) {
-        mode = ColorMode::eight;
-    } else {
-        return ColorMode::none;
-    }
-    const int foregrounds = mode == ColorMode::sixteen ? 16 : 8;
+    assume_default_colors(terminal_color(color::light_grey, mode), terminal_color(color::black, mode));
+    const int foregrounds = mode == ColorMode::eight ? 8 : 16;
     for (int background = 0; background < 8; ++background) {
         for (int foreground = 0; foreground < foregrounds; ++foreground) {
-            const short pair = pair_number(foreground, background, mode);
+            const int pair = pair_number(foreground, background, mode);
             if (pair != 0)
-                init_pair(pair, terminal_color(foreground, mode), terminal_color(background, mode));
+                init_extended_pair(pair, terminal_color(foreground, mode), terminal_color(background, mode));
         }
     }
     return mode;
+}
+
+// Codes 0, 32 and 255 show nothing.
+bool is_blank(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
+
+// A blank's look is its background: its text colour and blink bit have
+// nothing to show.
+bool looks_the_same(const Cell& one, const Cell& other) {
+    if (is_blank(one.character) && is_blank(other.character))
+        return (one.attribute & 0x70) == (other.attribute & 0x70);
+    return one.character == other.character && one.attribute == other.attribute;
 }
 
 cchar_t terminal_cell(const Cell& cell, ColorMode mode) {
     const int foreground = cell.attribute & 0x0F;
     const int background = (cell.attribute >> 4) & 0x07;
     attr_t attributes = (cell.attribute & 0x80) != 0 ? A_BLINK : A_NORMAL;
-    short pair = 0;
+    int pair = 0;
     switch (mode) {
+        case ColorMode::direct:
+        case ColorMode::palette:
         case ColorMode::sixteen:
             pair = pair_number(foreground, background, mode);
             break;
@@ -103,10 +164,9 @@ cchar_t terminal_cell(const Cell& cell, ColorMode mode) {
             if (background != 0) attributes |= A_REVERSE;
             break;
     }
-    const std::uint8_t code = cell.character;
-    const wchar_t glyph[2] = {code == 0 || code == 255 ? L' ' : static_cast<wchar_t>(cp437_to_unicode(code)), L'\0'};
+    const wchar_t glyph[2] = {is_blank(cell.character) ? L' ' : static_cast<wchar_t>(cp437_to_unicode(cell.character)), L'\0'};
     cchar_t shown{};
-    setcchar(&shown, glyph, attributes, pair, nullptr);
+    setcchar(&shown, glyph, attributes, 0, &pair);
     return shown;
 }
 
@@ -192,6 +252,13 @@ void append_key(std::deque<int>& keys, int kind, wint_t value) {
 
 // ---------------------------------------------------------------- terminal
 
+using Clock = std::chrono::steady_clock;
+
+// A program that draws between pauses of a few milliseconds (the intro's
+// stars) shows the grid faster than any screen can: the terminal is sent at
+// most one grid a frame, about sixty a second.
+constexpr auto frame_interval = std::chrono::microseconds(16'667);
+
 // One terminal per process: the signal handlers and ncurses are the
 // process's own.
 struct Terminal {
@@ -204,7 +271,9 @@ struct Terminal {
     termios shell_modes{};  // the modes the terminal had before us
     ColorMode colors = ColorMode::none;
     Screen latest;         // the grid as the program last showed it
-    Screen shown;          // what the terminal shows of it
+    bool send_pending = false;       // latest is not sent yet
+    Clock::time_point last_send{};   // when the terminal was last sent a change
+    Screen shown;          // what the terminal shows of it, blanks as sent
     bool shown_is_current = false;
     bool notice_shown = false;
     std::deque<int> keys;  // codes read from the terminal, not yet delivered
@@ -347,15 +416,14 @@ void show_size_notice() {
 
 bool same_cells(const Screen& one, const Screen& other, int row) {
     for (int column = 1; column <= screen_columns; ++column) {
-        const Cell& a = one.at(column, row);
-        const Cell& b = other.at(column, row);
-        if (a.character != b.character || a.attribute != b.attribute) return false;
+        if (!looks_the_same(one.at(column, row), other.at(column, row))) return false;
     }
     return true;
 }
 
 // Sends what changed since the last show; nothing when nothing did.
 void draw_latest() {
+    terminal.send_pending = false;
     if (too_small()) {
         if (!terminal.notice_shown) show_size_notice();
         return;
@@ -365,21 +433,48 @@ void draw_latest() {
         terminal.notice_shown = false;
     }
     const Screen& latest = terminal.latest;
-    bool changed = !terminal.shown_is_current || latest.cursor_column != terminal.shown.cursor_column ||
-                   latest.cursor_row != terminal.shown.cursor_row;
+    const Screen& shown = terminal.shown;
+    const bool current = terminal.shown_is_current;
+    bool changed = !current || latest.cursor_column != shown.cursor_column || latest.cursor_row != shown.cursor_row;
+    Screen sent = current ? shown : latest;
+    sent.cursor_column = latest.cursor_column;
+    sent.cursor_row = latest.cursor_row;
     std::array<cchar_t, screen_columns> line;
     for (int row = 1; row <= screen_rows; ++row) {
-        if (terminal.shown_is_current && same_cells(latest, terminal.shown, row)) continue;
-        for (int column = 1; column <= screen_columns; ++column)
-            line[column - 1] = terminal_cell(latest.at(column, row), terminal.colors);
+        if (current && same_cells(latest, shown, row)) continue;
+        for (int column = 1; column <= screen_columns; ++column) {
+            Cell cell = latest.at(column, row);
+            // A blank goes as the terminal shows it already, or else in the
+            // colours of the cell before it: neither a change nobody can see
+            // nor the spaces of a text cost a change of colour.
+            if (is_blank(cell.character)) {
+                if (current && looks_the_same(shown.at(column, row), cell)) {
+                    cell = shown.at(column, row);
+                } else if (column > 1 && ((sent.at(column - 1, row).attribute ^ cell.attribute) & 0x70) == 0) {
+                    cell.attribute = sent.at(column - 1, row).attribute;
+                }
+            }
+            sent.at(column, row) = cell;
+            line[column - 1] = terminal_cell(cell, terminal.colors);
+        }
         mvadd_wchnstr(row - 1, 0, line.data(), screen_columns);
         changed = true;
     }
     if (!changed) return;
     move(latest.cursor_row - 1, latest.cursor_column - 1);
     refresh();
-    terminal.shown = latest;
+    terminal.last_send = Clock::now();
+    terminal.shown = sent;
     terminal.shown_is_current = true;
+}
+
+// The latest grid, once a frame interval has passed since the last send.
+void send_when_due() {
+    if (terminal.send_pending && Clock::now() - terminal.last_send >= frame_interval) draw_latest();
+}
+
+void send_pending_now() {
+    if (terminal.send_pending) draw_latest();
 }
 
 void follow_terminal_size() {
@@ -486,11 +581,13 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::show(const Screen& screen) {
     take_over_terminal();
     terminal.latest = screen;
-    draw_latest();
+    terminal.send_pending = true;
+    send_when_due();
 }
 
 int TerminalBackend::read_key() {
     take_over_terminal();
+    send_pending_now();
     for (;;) {
         handle_signals();
         collect_keys();
@@ -512,14 +609,18 @@ bool TerminalBackend::key_waiting() {
     return !terminal.keys.empty();
 }
 
+// A grid shown just before is sent when its frame interval has passed, in
+// this wait or a later one, or by the next key read.
 void TerminalBackend::wait(int milliseconds) {
-    using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         handle_signals();
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
-        if (left <= 0) return;
-        sleep_until_woken(static_cast<int>(left), false);
+        send_when_due();
+        const Clock::time_point now = Clock::now();
+        if (now >= end) return;
+        const Clock::time_point wake = terminal.send_pending ? std::min(end, terminal.last_send + frame_interval) : end;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
+        sleep_until_woken(static_cast<int>(std::max<std::int64_t>(left, 0)), false);
     }
 }
 
@@ -537,6 +638,15 @@ void TerminalBackend::restore() {
     std::fclose(terminal.output);
     terminal.input = terminal.output = nullptr;
     std::setlocale(LC_CTYPE, terminal.previous_character_set.c_str());
+}
+
+int nearest_palette_color(Rgb color) {
+    int nearest = 16;
+    for (int number = 17; number <= 255; ++number) {
+        if (squared_distance(palette_entry(number), color) < squared_distance(palette_entry(nearest), color))
+            nearest = number;
+    }
+    return nearest;
 }
 
 int run_on_terminal(int (*program)()) {

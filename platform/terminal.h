@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/console.h"
+#include "platform/palette.h"
 
 namespace platform {
 
@@ -20,8 +21,10 @@ private:
     int signal_number_;
 };
 
-// Shows the grid on the terminal and reads its keyboard. The terminal is
-// taken over on the first show, not before, so that whatever the program
+// Shows the grid on the terminal and reads its keyboard. Shows come at most
+// one a frame (about sixty a second): a grid shown sooner is sent when its
+// frame interval has passed, during a wait, and at once by a key read or the
+// restore. The terminal is taken over on the first show, not before, so that whatever the program
 // opens first (the audio device) may still write to it. Only one may exist
 // at a time: it owns the process's signal handlers while it lives.
 class TerminalBackend final : public Backend {
@@ -53,5 +56,9 @@ public:
 // interruption with 128 + the signal's number; the terminal is given back
 // before anything is printed.
 int run_on_terminal(int (*program)());
+
+// The entry of the 256-colour palette (16 to 255: xterm's 6x6x6 cube and grey
+// ramp; 0 to 15 are the terminal's own) nearest to `color`.
+int nearest_palette_color(Rgb color);
 
 }  // namespace platform

@@ -215,20 +215,34 @@ e2e_assert_terminal_sane() {
 
 # The colours and attributes of the cell at column, row as the terminal
 # shows them: foreground and background as SGR numbers (39 and 49 are the
-# terminal's own defaults), then " bold" and " blink" when set; for example
-# "97 44" for white on blue, "31 40 bold" for light red on an 8-colour
-# terminal.
+# terminal's own defaults, "38;5;130" a 256-colour entry, "38;2;170;85;0"
+# RGB), then " bold" and " blink" when set; for example "97 44" for white on
+# blue, "31 40 bold" for light red on an 8-colour terminal.
 e2e_style_at() {
-    local line foreground=39 background=49 bold="" blink="" cell=0 index=0 parameters code codes
+    local line foreground=39 background=49 bold="" blink="" cell=0 index=0 parameters code codes next colour
     line=$(e2e_tmux capture-pane -p -e -S "$(($2 - 1))" -E "$(($2 - 1))")
     while [ "$index" -lt "${#line}" ]; do
         if [ "${line:index:2}" = $'\e[' ]; then
             parameters=${line:index+2}
             parameters=${parameters%%m*}
             index=$((index + 3 + ${#parameters}))
-            IFS=';' read -ra codes <<<"${parameters:-0}"
-            for code in "${codes[@]}"; do
+            IFS=';:' read -ra codes <<<"${parameters:-0}"
+            for ((next = 0; next < ${#codes[@]}; next++)); do
+                code=${codes[next]}
                 case $code in
+                    38 | 48)
+                        # 256-colour "38;5;n" or direct "38;2;r;g;b" (or with
+                        # colons and an empty colour space, "38:2::r:g:b")
+                        if [ "${codes[next + 1]:-}" = 5 ]; then
+                            colour="$code;5;${codes[next + 2]:-}"
+                            next=$((next + 2))
+                        else
+                            [ -n "${codes[next + 2]:-}" ] || next=$((next + 1))
+                            colour="$code;2;${codes[next + 2]:-};${codes[next + 3]:-};${codes[next + 4]:-}"
+                            next=$((next + 4))
+                        fi
+                        if [ "$code" = 38 ]; then foreground=$colour; else background=$colour; fi
+                        ;;
                     0) foreground=39 background=49 bold="" blink="" ;;
                     1) bold=" bold" ;;
                     22) bold="" ;;

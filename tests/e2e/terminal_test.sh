@@ -3,17 +3,22 @@
 # and the ways out by signal, each leaving the terminal sane.
 source "${E2E_LIB:?the path of tests/e2e/lib.sh}"
 
-# Light red title, white on blue box, light blue prompt, black blanks; the
-# credits' yellow blinking header. Bright colours are bold on 8 colours.
-for terminal in "tmux-256color|91 40|97 44|94 40|30 40|93 40 blink" \
-    "screen|31 40 bold|37 44 bold|34 40 bold|30 40|33 40 bold blink"; do
+# The terminal's own sixteen colours (kept on 256 colours when asked for),
+# or eight: light red title, white on blue box, light blue prompt, blanks
+# on black (a blank shows only its background); the credits' yellow blinking
+# header. Bright colours are bold on 8
+# colours.
+export VOMP_COLOURS=terminal
+for terminal in "tmux-256color|91 40|97 44|94 40|40|93 40 blink" \
+    "screen|31 40 bold|37 44 bold|34 40 bold|40|33 40 bold blink"; do
     IFS='|' read -r E2E_TERM title box prompt blanks header <<<"$terminal"
     e2e_start_vomp_at_main_menu
     e2e_assert_style_at 28 4 "$title"
     e2e_assert_style_at 26 6 "$box"
     e2e_assert_style_at 40 9 "$box"
     e2e_assert_style_at 23 24 "$prompt"
-    e2e_assert_style_at 30 25 "$blanks"
+    blank=$(e2e_style_at 10 24)
+    [ "${blank#* }" = "$blanks" ] || e2e_fail "the blank at column 10, row 24 has the style \"$blank\""
     e2e_send_keys 3
     e2e_wait_for_text_at 29 1 "KREDITS:"
     e2e_assert_style_at 29 1 "$header"
@@ -21,6 +26,7 @@ for terminal in "tmux-256color|91 40|97 44|94 40|30 40|93 40 blink" \
     e2e_assert_exit_code 0
     e2e_assert_terminal_sane
 done
+unset VOMP_COLOURS
 E2E_TERM=tmux-256color
 
 # Too small a window shows only the notice, and keys typed blind do nothing;

@@ -10,10 +10,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -27,8 +30,8 @@ using namespace platform;
 using namespace std::chrono_literals;
 
 // A pseudo-terminal of 80x25 with the backend on its far end: what the test
-// writes to it arrives as typed keys. What the backend sends is read and
-// dropped, so that the terminal never stops it.
+// writes to it arrives as typed keys. What the backend sends is read at once,
+// so that the terminal never stops it, and kept for sent_by.
 class Terminal : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,10 +86,41 @@ protected:
 
     int terminal_descriptor() const { return terminal_; }
 
+    // The bytes the backend sent to the terminal while `action` ran: those
+    // that arrive before a marker written after it on the backend's side.
+    std::string sent_by(const std::function<void()>& action) {
+        take_sent();
+        action();
+        return take_sent();
+    }
+
+
     std::unique_ptr<TerminalBackend> backend;
     Screen screen;
 
 private:
+    std::string take_sent() {
+        constexpr std::string_view marker = "\x01sent\x02";
+        EXPECT_EQ(::write(terminal_, marker.data(), marker.size()), static_cast<ssize_t>(marker.size()));
+        const auto give_up = std::chrono::steady_clock::now() + 2s;
+        for (;;) {
+            {
+                const std::lock_guard<std::mutex> lock(output_mutex_);
+                const std::size_t end = output_.find(marker);
+                if (end != std::string::npos) {
+                    std::string sent = output_.substr(0, end);
+                    output_.erase(0, end + marker.size());
+                    return sent;
+                }
+            }
+            if (std::chrono::steady_clock::now() > give_up) {
+                ADD_FAILURE() << "the terminal's output did not arrive";
+                return {};
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
     void drain_output() {
         char bytes[4096];
         while (!stop_reading_) {
@@ -95,6 +129,8 @@ private:
             const ssize_t count = ::read(controller_, bytes, sizeof bytes);
             if (count < 0 && errno == EINTR) continue;
             if (count <= 0) return;
+            const std::lock_guard<std::mutex> lock(output_mutex_);
+            output_.append(bytes, static_cast<std::size_t>(count));
         }
     }
 
@@ -102,6 +138,8 @@ private:
     int terminal_ = -1;
     std::thread reader_;
     std::atomic<bool> stop_reading_ = false;
+    std::mutex output_mutex_;
+    std::string output_;
 };
 
 double processor_seconds() {
@@ -264,6 +302,138 @@ TEST_F(Terminal, RestoringGivesBackTheModesAndTheSignals) {
         sigaction(signal_number, nullptr, &action);
         EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal_number;
     }
+}
+
+// ------------------------------------------------ colours and what is sent
+
+TEST(TerminalColours, TheVgaColoursAreTheNearestEntriesOfThe256ColourPalette) {
+    const std::array<int, 16> nearest = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+    for (int color = 0; color < 16; ++color)
+        EXPECT_EQ(nearest_palette_color(vga_palette[color]), nearest[color]) << "colour " << color;
+}
+
+TEST_F(Terminal, BrownIsSentAsTheTerminalCanShowIt) {
+    struct Case {
+        const char* type;
+        const char* colours;  // VOMP_COLOURS, or none
+        std::string_view foreground;
+        std::string_view background;
+    };
+    const Case cases[] = {
+        {"xterm-256color", nullptr, "\x1b[38;5;130m", "\x1b[48;5;16m"},
+        {"xterm-direct", nullptr, "\x1b[38:2::170:85:0m", "\x1b[48:2::0:0:8m"},
+        {"xterm-256color", "terminal", "\x1b[33m", "\x1b[40m"},
+        {"xterm", nullptr, "\x1b[33m", "\x1b[40m"},
+    };
+    Screen presents;
+    for (int column = 1; column <= 9; ++column)
+        presents.at(column + 29, 20) = Cell{static_cast<std::uint8_t>("pReZEnTz:"[column - 1]), color::brown};
+    for (const Case& test : cases) {
+        backend.reset();
+        setenv("TERM", test.type, 1);
+        if (test.colours != nullptr) setenv("VOMP_COLOURS", test.colours, 1);
+        backend = std::make_unique<TerminalBackend>(terminal_descriptor(), terminal_descriptor());
+        const std::string sent = sent_by([&] { backend->show(presents); });
+        unsetenv("VOMP_COLOURS");
+        const std::string colored = std::string(test.foreground) + std::string(test.background) + "pReZEnTz:";
+        EXPECT_NE(sent.find(colored), std::string::npos) << test.type << ": " << testing::PrintToString(sent);
+    }
+}
+
+// A blank's look is its background: codes 0, 32 and 255 in any text colour,
+// blinking or not, look the same on one background.
+TEST_F(Terminal, AChangeThatNobodyCanSeeSendsNothing) {
+    Screen status;
+    status.cells.fill(Cell{' ', 0x1F});
+    for (int column = 1; column <= 80; ++column) status.at(column, 2) = Cell{' ', 0x07};
+    for (int column = 3; column <= 12; ++column)
+        status.at(column, 3) = Cell{static_cast<std::uint8_t>("Rahaa:3000"[column - 3]), 0x0E};
+    struct Case {
+        const char* change;
+        std::function<void(Screen&)> make;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"blanks in another text colour",
+         [](Screen& screen) {
+             for (Cell& cell : screen.cells)
+                 if (cell.character == ' ') cell.attribute = static_cast<std::uint8_t>((cell.attribute & 0x70) | 0x0C);
+         },
+         false},
+        {"blinking blanks",
+         [](Screen& screen) {
+             for (Cell& cell : screen.cells)
+                 if (cell.character == ' ') cell.attribute |= 0x80;
+         },
+         false},
+        {"codes 0 and 255 for blanks",
+         [](Screen& screen) {
+             screen.at(20, 2).character = 0;
+             screen.at(21, 2).character = 255;
+             screen.at(40, 10) = Cell{0, 0x1A};
+         },
+         false},
+        {"a blank on another background", [](Screen& screen) { screen.at(40, 10).attribute = 0x2F; }, true},
+        {"a text in another colour", [](Screen& screen) { screen.at(3, 3).attribute = 0x0C; }, true},
+        {"a blank in place of a letter", [](Screen& screen) { screen.at(3, 3).character = ' '; }, true},
+    };
+    for (const Case& test : cases) {
+        backend->show(status);
+        backend->wait(20);
+        Screen changed = status;
+        test.make(changed);
+        const std::string sent = sent_by([&] {
+            backend->show(changed);
+            backend->wait(20);
+        });
+        if (test.visible) {
+            EXPECT_FALSE(sent.empty()) << test.change;
+        } else {
+            EXPECT_EQ(sent, "") << test.change;
+        }
+    }
+}
+
+// The intro's stars: a star and a short pause, over and over. At most one
+// grid a frame interval (1/60 s) reaches the terminal, the last one in a
+// later wait, and a key read sends what is pending before it reads. Each
+// grid sent ends with the cursor's move to its place in the corner.
+TEST_F(Terminal, WhileTheProgramOnlyWaitsTheGridIsSentAtMostOnceAFrame) {
+    screen.cursor_column = 80;
+    screen.cursor_row = 25;
+    const std::string_view cursor_to_corner = "\x1b[25;80H";
+    const auto start = std::chrono::steady_clock::now();
+    const std::string stars = sent_by([&] {
+        for (int star = 0; star < 150; ++star) {
+            screen.at(star % 60 + 1, star % 10 + 1) = Cell{'*', static_cast<std::uint8_t>(star % 14 + 1)};
+            backend->show(screen);
+            backend->wait(3);
+        }
+    });
+    const double frames = std::chrono::duration<double>(std::chrono::steady_clock::now() - start) * 60.0 / 1s;
+    int sends = 0;
+    for (std::size_t at = stars.find(cursor_to_corner); at != std::string::npos;
+         at = stars.find(cursor_to_corner, at + 1))
+        ++sends;
+    EXPECT_GE(sends, 1);
+    EXPECT_LE(sends, static_cast<int>(frames) + 1);
+
+    screen.at(40, 12) = Cell{'Q', 0x0F};
+    EXPECT_NE(sent_by([&] {
+                  backend->show(screen);
+                  backend->wait(20);
+              }).find('Q'),
+              std::string::npos);
+
+    type("k");
+    const std::string sent = sent_by([&] {
+        screen.at(41, 12) = Cell{'Y', 0x0F};
+        backend->show(screen);
+        screen.at(42, 12) = Cell{'Z', 0x0F};
+        backend->show(screen);
+        EXPECT_EQ(backend->read_key(), 'k');
+    });
+    EXPECT_NE(sent.find('Z'), std::string::npos);
 }
 
 }  // namespace
