@@ -130,6 +130,13 @@ std::vector<std::string> crlf_lines(std::string_view bytes) {
     return lines;
 }
 
+std::vector<std::string> files_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string read_fixture(std::string_view path_in_tests) {
     const std::filesystem::path tests_folder = std::filesystem::path(__FILE__).parent_path().parent_path();
     std::ifstream in(tests_folder / path_in_tests, std::ios::binary);

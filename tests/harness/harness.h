@@ -104,6 +104,9 @@ private:
 // The lines of `bytes` split at CR LF (a last line without CR LF included).
 std::vector<std::string> crlf_lines(std::string_view bytes);
 
+// The names of the files in `folder`, sorted.
+std::vector<std::string> files_in(const std::filesystem::path& folder);
+
 // A file of tests/, such as a golden screen:
 // read_fixture("game/activities/fixtures/shop.txt"). Empty when missing.
 std::string read_fixture(std::string_view path_in_tests);

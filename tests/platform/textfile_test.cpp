@@ -25,6 +25,7 @@ using namespace platform;
 
 class TextFiles : public harness::ConsoleTest {};
 
+using harness::files_in;
 using harness::io_error_of;
 
 TEST_F(TextFiles, LinesEndAtCrLfLoneLfOrLoneCr) {
@@ -114,14 +115,6 @@ TEST_F(TextFiles, AReplaceThatFailsHalfWayLeavesTheOldFileWhole) {
     EXPECT_EQ(code, io_error::disk_write_error);
     EXPECT_EQ(read_file("vomp.dat"), old_contents);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
-}
-
-// The files in the test's folder, names sorted.
-std::vector<std::string> files_in(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The Nth operation of a replace fails, for N = 1, 2, ... until none is left
