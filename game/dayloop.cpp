@@ -122,16 +122,7 @@ PassOutcome run_pass() {
 void offer_to_save() {
     move_cursor(20, 25);
     write(std::string(49, ' '));
-    for (;;) {
-        move_cursor(20, 25);
-        write("Haluatko tallentaa pelisi ennen kun lopetat?(K/E)");
-        const int answer = read_command_key();
-        if (answer == 'K') {
-            save_game();
-            return;
-        }
-        if (answer == 'E') return;
-    }
+    if (ask_yes_no(20, 25, "Haluatko tallentaa pelisi ennen kun lopetat?(K/E)")) save_game();
 }
 
 }  // namespace

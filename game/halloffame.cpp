@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "game/savefile.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/console.h"
+#include "platform/io_error.h"
 #include "platform/textfile.h"
 
 using namespace platform;
@@ -37,6 +39,13 @@ void write_entry(TextFileWriter& file, const HallOfFameEntry& entry) {
     file.write_line(unsigned_date(entry.date_year));
     file.write_line(unsigned_date(entry.date_month));
     file.write_line(unsigned_date(entry.date_day));
+}
+
+HallOfFame read_places() {
+    TextFileReader file(hall_of_fame_file);
+    HallOfFame read;
+    for (HallOfFameEntry& place : read.places) place = read_entry(file);
+    return read;
 }
 
 // A date as the hall-of-fame screen shows it: day/month/year and a full stop.
@@ -70,18 +79,12 @@ constexpr std::array<PlaceLines, 3> place_lines = {{
      " bändi sai mullistavat "},
 }};
 
-}  // namespace
-
-void read_hall_of_fame() {
-    TextFileReader file(hall_of_fame_file);
-    for (HallOfFameEntry& place : game.hall_of_fame.places) place = read_entry(file);
-    game.best_score = game.hall_of_fame.places[0].score;
-}
-
-void update_hall_of_fame() {
-    const HallOfFameEntry finished{game.player_name, game.band_name, game.score,
-                                   game.start_year,  game.start_month, game.start_day};
-    const auto& old = game.hall_of_fame.places;
+// Ranks against the file as it stands now, which another copy of the game
+// may have written since the menu read it, and under its lock until the
+// rename, so that neither copy's result is lost.
+void rank_into_file(const HallOfFameEntry& finished) {
+    FileLock lock(hall_of_fame_file);
+    const auto old = read_places().places;
 
     // A score equal to a place's does not pass it: the older result stays
     // above, and a tie with place 3 earns nothing.
@@ -101,6 +104,24 @@ void update_hall_of_fame() {
     for (const HallOfFameEntry& place : ranked.places) write_entry(file, place);
     file.commit();
     game.hall_of_fame_result = 1;
+}
+
+}  // namespace
+
+void read_hall_of_fame() {
+    game.hall_of_fame = read_places();
+    game.best_score = game.hall_of_fame.places[0].score;
+}
+
+void update_hall_of_fame() {
+    const HallOfFameEntry finished{game.player_name, game.band_name, game.score,
+                                   game.start_year,  game.start_month, game.start_day};
+    // A player who gives up on a failed write goes on without the result.
+    try {
+        write_with_retries([&] { rank_into_file(finished); });
+    } catch (const IoError&) {
+        game.hall_of_fame_result = 2;
+    }
 }
 
 void show_hall_of_fame() {

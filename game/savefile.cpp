@@ -1,5 +1,6 @@
 #include "game/savefile.h"
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -76,7 +77,48 @@ void announce(std::string_view doing) {
     write_line(doing);
 }
 
+// The cause of a failed file operation in the player's words.
+std::string_view failure_cause(const IoError& error) {
+    switch (error.code()) {
+        case io_error::file_not_found: return "tiedostoa ei löydy.";
+        case io_error::path_not_found: return "kansiota ei löydy.";
+        case io_error::invalid_numeric_format: return "tiedosto on viallinen.";
+        case io_error::access_denied:
+            return error.system_error() == EROFS ? "levy on kirjoitussuojattu." : "ei kirjoitusoikeutta.";
+        default: break;
+    }
+    switch (error.system_error()) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return "levy on täynnä.";
+        default: return "levyvirhe.";
+    }
+}
+
+// Column 80 of row 25 is left alone: a character there scrolls the screen.
+void blank_bottom_row() {
+    move_cursor(1, 25);
+    write(std::string(79, ' '));
+}
+
 }  // namespace
+
+void write_with_retries(const std::function<void()>& write_file) {
+    for (;;) {
+        try {
+            write_file();
+            return;
+        } catch (const IoError& error) {
+            set_text_color(color::light_red);
+            blank_bottom_row();
+            move_cursor(1, 25);
+            write(error.file(), ": ", failure_cause(error), " ");
+            const bool retry = ask_yes_no(cursor_column(), 25, "Yritetäänkö uudelleen?(K/E)");
+            blank_bottom_row();
+            if (!retry) throw;
+        }
+    }
+}
 
 void save_game() {
     announce("Tallentaa...");
@@ -84,7 +126,9 @@ void save_game() {
     file.write_line(magic_line());
     for_each_saved_field(game, [&](const auto& field) { file.write_line(field); });
     // The old file stays whole until the new one is complete on the disk.
-    file.commit();
+    write_with_retries([&] { file.commit(); });
+    set_text_color(color::yellow);
+    move_cursor(1, 6);
     write_line("Valmis.");
     wait_for_key();
 }

@@ -1,12 +1,19 @@
 // The one saved game, kept in vomp.sav.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 // The first line of every save file: S, +, µ, █ and a backslash.
 inline constexpr std::string_view SAVE_MAGIC = "\x53\x2B\xE6\xDB\x5C";
 
+// Writes vomp.sav. A write that fails is offered again; when the player
+// gives up, the IoError goes on, and the old file is whole.
 void save_game();
+
+// Runs `write_file`; when it raises an IoError, row 25 names the cause and
+// asks whether to try again: K runs it again, E lets the error go on.
+void write_with_retries(const std::function<void()>& write_file);
 
 enum class LoadResult {
     loaded,

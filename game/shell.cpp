@@ -104,6 +104,9 @@ int run_exit_sequence() {
 }  // namespace
 
 int run_main_menu() {
+    // What a save or a result that was killed half-way left behind.
+    remove_stale_temporary_files("vomp.sav");
+    remove_stale_temporary_files("vomp.dat");
     read_setup_choice();
     start_music();
     game.quit_answer = no_quit_answer;

@@ -31,20 +31,26 @@ inline const char* describe_io_error(int code) {
 }
 
 // Its message is the line the program ends with, for example
-// "Runtime error 2: setup.cfg: file not found".
+// "Runtime error 2: setup.cfg: file not found". The system's errno, when one
+// lies behind the error, tells a program its cause more closely (a full disk
+// and a broken one are both error 101).
 class IoError : public std::runtime_error {
 public:
-    IoError(int code, const std::string& file)
+    IoError(int code, const std::string& file, int system_error = 0)
         : std::runtime_error("Runtime error " + std::to_string(code) + ": " + file + ": " + describe_io_error(code)),
           code_(code),
-          file_(file) {}
+          file_(file),
+          system_error_(system_error) {}
 
     int code() const { return code_; }
     const std::string& file() const { return file_; }
+    // An errno value, or 0.
+    int system_error() const { return system_error_; }
 
 private:
     int code_;
     std::string file_;
+    int system_error_;
 };
 
 }  // namespace platform

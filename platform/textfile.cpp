@@ -1,11 +1,14 @@
 #include "platform/textfile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/io_error.h"
@@ -39,7 +42,7 @@ int open_error_code(int error) {
     }
 }
 
-[[noreturn]] void fail(int code, const std::string& path) { throw IoError(code, path); }
+[[noreturn]] void fail(int code, const std::string& path, int error = 0) { throw IoError(code, path, error); }
 
 // A missing file in a missing folder is "path not found", as the old
 // run-time told the two apart.
@@ -54,7 +57,7 @@ std::string read_whole_file(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         const int error = errno;
-        fail(error == ENOENT ? missing_file_code(path) : open_error_code(error), path);
+        fail(error == ENOENT ? missing_file_code(path) : open_error_code(error), path, error);
     }
     std::string bytes;
     char buffer[4096];
@@ -65,7 +68,7 @@ std::string read_whole_file(const std::string& path) {
             if (errno == EINTR) continue;
             const int error = errno;
             ::close(descriptor);
-            fail(error == EISDIR ? io_error::access_denied : io_error::disk_read_error, path);
+            fail(error == EISDIR ? io_error::access_denied : io_error::disk_read_error, path, error);
         }
         bytes.append(buffer, static_cast<std::size_t>(count));
     }
@@ -73,14 +76,74 @@ std::string read_whole_file(const std::string& path) {
     return bytes;
 }
 
+int create_temporary(char* name_template) { return ::mkstemp(name_template); }
+int open_folder(const char* path) { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+constexpr FileOperations system_operations = {create_temporary, ::write, ::fsync, ::close, ::rename, open_folder};
+const FileOperations* active_operations = nullptr;
+
+const FileOperations& operations() { return active_operations ? *active_operations : system_operations; }
+
 bool write_all(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
+        const ssize_t count = operations().write(descriptor, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            if (count == 0) errno = ENOSPC;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+// The end of a chain of symbolic links, or `path` itself.
+std::filesystem::path final_target(const std::string& path) {
+    std::filesystem::path current(path);
+    for (int link = 0; link < 40; ++link) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) return current;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error) return current;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    fail(io_error::path_not_found, path, ELOOP);
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : ".";
+}
+
+// Whether `path` still names the file that `descriptor` has open.
+bool names_descriptor(const std::string& path, int descriptor) {
+    struct stat named {}, held {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(descriptor, &held) == 0 && named.st_dev == held.st_dev &&
+           named.st_ino == held.st_ino;
+}
+
+// A new temporary file beside `target`, open and locked; its name in `name`.
+int create_locked_temporary(const std::filesystem::path& target, std::string& name, const std::string& path) {
+    for (int attempt = 0;; ++attempt) {
+        name = (folder_of(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+        const int descriptor = operations().create_temporary(name.data());
+        if (descriptor < 0) {
+            const int error = errno;
+            fail(error == ENOENT ? io_error::path_not_found : open_error_code(error), path, error);
+        }
+        while (::flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        // A starting program may have removed the file before it was locked.
+        if (names_descriptor(name, descriptor)) return descriptor;
+        ::close(descriptor);
+        if (attempt == 3) fail(io_error::disk_write_error, path, EEXIST);
+    }
+}
+
+// ".NAME." and the six letters or digits that mkstemp puts in place of XXXXXX.
+bool is_temporary_name(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+    for (char character : name.substr(prefix.size())) {
+        if (!std::isalnum(static_cast<unsigned char>(character))) return false;
     }
     return true;
 }
@@ -137,45 +200,103 @@ void TextFileWriter::end_line() { bytes_ += "\r\n"; }
 
 void TextFileWriter::commit() { replace_file_atomically(path_, bytes_); }
 
-void replace_file_atomically(const std::string& path, std::string_view bytes) {
-    const std::filesystem::path target(path);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) {
-        const int error = errno;
-        fail(error == ENOENT ? io_error::path_not_found : open_error_code(error), path);
+FileLock::FileLock(const std::string& path) {
+    for (;;) {
+        descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor_ < 0) {
+            const int error = errno;
+            fail(error == ENOENT ? missing_file_code(path) : open_error_code(error), path, error);
+        }
+        // Where locks are not supported the file is used unlocked.
+        while (::flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        // Another holder may have replaced the file while this one waited:
+        // the lock then stands on the old file, and the new one is locked.
+        if (names_descriptor(path, descriptor_)) return;
+        ::close(descriptor_);
     }
-    const auto give_up = [&] {
-        ::close(descriptor);
+}
+
+FileLock::~FileLock() { ::close(descriptor_); }
+
+void replace_file_atomically(const std::string& path, std::string_view bytes) {
+    const std::filesystem::path target = final_target(path);
+    const std::filesystem::path folder = folder_of(target);
+
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        const int error = errno;
+        fail(open_error_code(error), path, error);
+    }
+
+    std::string temporary;
+    const int descriptor = create_locked_temporary(target, temporary, path);
+    // A second descriptor keeps the lock from the file's close to its rename.
+    const int lock = ::dup(descriptor);
+    const auto give_up = [&](int code, int error) {
         ::unlink(temporary.c_str());
-        fail(io_error::disk_write_error, path);
+        if (lock >= 0) ::close(lock);
+        fail(code, path, error);
     };
+
     // A new file gets the usual permissions, not mkstemp's private ones; an
     // existing file keeps its own.
     struct stat existing {};
-    const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(descriptor, mode & ~mask);
 
-    if (!write_all(descriptor, bytes)) give_up();
-    if (::fsync(descriptor) != 0) give_up();
-    if (::close(descriptor) != 0) {
-        ::unlink(temporary.c_str());
-        fail(io_error::disk_write_error, path);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!write_all(descriptor, bytes) || operations().sync(descriptor) != 0) {
         const int error = errno;
-        ::unlink(temporary.c_str());
-        fail(open_error_code(error), path);
+        ::close(descriptor);
+        give_up(io_error::disk_write_error, error);
     }
-    const int folder_descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_descriptor >= 0) {
-        ::fsync(folder_descriptor);
+    if (operations().close(descriptor) != 0) give_up(io_error::disk_write_error, errno);
+    if (operations().rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        give_up(open_error_code(error), error);
+    }
+    if (lock >= 0) ::close(lock);
+
+    // The new file is in place; a folder that cannot be synced is still
+    // reported, since the rename may not outlive a crash.
+    const int folder_descriptor = operations().open_folder(folder.c_str());
+    if (folder_descriptor < 0) fail(io_error::disk_write_error, path, errno);
+    if (operations().sync(folder_descriptor) != 0) {
+        const int error = errno;
         ::close(folder_descriptor);
+        fail(io_error::disk_write_error, path, error);
+    }
+    ::close(folder_descriptor);
+}
+
+void remove_stale_temporary_files(const std::string& path) {
+    std::filesystem::path target;
+    try {
+        target = final_target(path);
+    } catch (const IoError&) {
+        return;
+    }
+    const std::string prefix = "." + target.filename().string() + ".";
+    std::vector<std::filesystem::path> candidates;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder_of(target), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (is_temporary_name(entry->path().filename().string(), prefix)) candidates.push_back(entry->path());
+    }
+    for (const std::filesystem::path& candidate : candidates) {
+        const int descriptor = ::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) continue;
+        // A writer holds its lock until the rename; a killed one holds none.
+        struct stat status {};
+        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && names_descriptor(candidate.string(), descriptor)) {
+            ::unlink(candidate.c_str());
+        }
+        ::close(descriptor);
     }
 }
+
+void set_file_operations(const FileOperations* operations) { active_operations = operations; }
 
 }  // namespace platform

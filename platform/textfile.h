@@ -4,7 +4,10 @@
 // IoError with the run-time's number.
 #pragma once
 
+#include <sys/types.h>
+
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,10 +37,8 @@ private:
     std::size_t position_ = 0;
 };
 
-// Collects the lines of a file and replaces the file with them atomically:
-// written to a temporary file in the same folder, flushed and fsynced,
-// renamed over the old file, the folder fsynced. On any failure the
-// temporary file is removed and the old file is left whole.
+// Collects the lines of a file and replaces the file with them atomically,
+// as replace_file_atomically does.
 class TextFileWriter {
 public:
     explicit TextFileWriter(std::string path);
@@ -67,7 +68,48 @@ private:
     std::string bytes_;
 };
 
-// Replaces `path` with `bytes` as TextFileWriter::commit does.
+// Replaces `path` with `bytes`: written to a temporary file in the same
+// folder, fsynced, renamed over the old file, the folder fsynced. On a
+// failure before the rename the old file is left whole; the temporary file
+// is removed on every failure. A file that the player may not write is not
+// replaced (error 5), though its folder would allow the rename. A symbolic
+// link is followed to its final target, which is replaced in its own folder,
+// and the link stays. The temporary file, ".NAME.XXXXXX", is locked while it
+// is written.
 void replace_file_atomically(const std::string& path, std::string_view bytes);
+
+// Removes the temporary files that replacing `path` left when the program
+// was killed, but none that a running program is still writing.
+void remove_stale_temporary_files(const std::string& path);
+
+// An exclusive advisory lock (flock) on an existing file, held while the
+// object lives, also across the file's own replacement: a program that holds
+// it may read the file, work out its new contents and replace it while no
+// other holder does the same. Opening the file fails as a TextFileReader's
+// would.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int descriptor_;
+};
+
+// The system calls that replace a file, in one table, so that a test can make
+// any one of them fail. Each returns and sets errno as the call it stands for.
+struct FileOperations {
+    int (*create_temporary)(char* name_template);  // mkstemp
+    ssize_t (*write)(int descriptor, const void* bytes, std::size_t count);
+    int (*sync)(int descriptor);  // fsync, of the file and then of its folder
+    int (*close)(int descriptor);
+    int (*rename)(const char* from, const char* to);
+    int (*open_folder)(const char* path);
+};
+
+// The table that replace_file_atomically uses; nullptr restores the system's.
+void set_file_operations(const FileOperations* operations);
 
 }  // namespace platform

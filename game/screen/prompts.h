@@ -44,3 +44,15 @@ inline int read_command_key() {
 }
 
 inline void wait_for_key() { read_command_key(); }
+
+// A question that ends in "(K/E)", at column, row in the colours in effect:
+// true for K, false for E, in either case; any other key asks again.
+inline bool ask_yes_no(int column, int row, std::string_view question) {
+    for (;;) {
+        platform::move_cursor(column, row);
+        platform::write(question);
+        const int answer = read_command_key();
+        if (answer == 'K') return true;
+        if (answer == 'E') return false;
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -25,6 +26,9 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         start_quiet_day();
+        // The main menu has read it before any game; the end of the game
+        // ranks into it.
+        std::filesystem::copy_file(std::string(VOMP_DATA_DIR) + "/vomp.dat", folder / "vomp.dat");
     }
 
     // A resumed game on day 10, when nothing scheduled is due and no chance

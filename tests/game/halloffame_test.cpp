@@ -1,14 +1,21 @@
 #include "game/halloffame.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/state.h"
 #include "platform/io_error.h"
+#include "platform/textfile.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -155,21 +162,98 @@ TEST_F(HallOfFameFile, AMissingFileOrANumberLineWithoutANumberIsARunTimeError) {
         << "a file that ends after place 1";
 }
 
-// The file-size limit stands in for a full disk: the old hall of fame must
-// survive a write that fails half-way.
-TEST_F(HallOfFameFile, AFailedUpdateLeavesTheOldFileWhole) {
+// A result that cannot be written is offered again; E goes on without it,
+// the old file whole. The ranking reads the file afresh, so a vomp.dat gone
+// since the menu read it is a failure of the same kind.
+TEST_F(HallOfFameFile, AFailedWriteAsksAndEGoesOnWithoutTheResult) {
     const std::string old_file = file_of({{{"Eka", "Ykköset", "9", "1995", "1", "1"}},
                                           {{"Toka", "Kakkoset", "5", "1996", "7", "2"}},
                                           {{"Kolmas", "Kolmoset", "1", "1997", "8", "3"}}});
-    write_file("vomp.dat", old_file);
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        bool file_there;
+        int failing;  // the operation of the replace that fails
+        std::string message;
+        int result;
+    };
+    const Case cases[] = {
+        {"full disk, E", {'x', 'e'}, true, 2, "vomp.dat: levy on täynnä. ", 2},
+        {"full disk, K", {'K'}, true, 2, "vomp.dat: levy on täynnä. ", 1},
+        {"file gone, E", {'E'}, false, 0, "vomp.dat: tiedostoa ei löydy. ", 2},
+    };
+    harness::FailingFileOperations operations;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        start_case();
+        write_file("vomp.dat", old_file);
+        read_hall_of_fame();
+        if (!test.file_there) std::filesystem::remove(folder / "vomp.dat");
+        finish_game("Uusi", "Uudet", 100);
+        operations.fail_at(test.failing, ENOSPC);
+        int questions = 0;
+        harness::WatchedConsole watch(keys);
+        watch.on_key = [&](int) {
+            ++questions;
+            EXPECT_TRUE(shows(1, 25, test.message + "Yritetäänkö uudelleen?(K/E)"));
+            EXPECT_EQ(foreground_at(1, 25), color::light_red);
+            EXPECT_EQ(read_file("vomp.dat"), test.file_there ? old_file : "");
+        };
+        for (int code : test.keys) press(code);
+
+        ASSERT_TRUE(run(update_hall_of_fame));
+
+        EXPECT_EQ(questions, static_cast<int>(test.keys.size()));
+        EXPECT_EQ(game.hall_of_fame_result, test.result);
+        EXPECT_EQ(row(25), std::string(80, ' '));
+        if (test.result == 1) {
+            EXPECT_EQ(harness::crlf_lines(read_file("vomp.dat"))[0], "Uusi");
+        } else if (test.file_there) {
+            EXPECT_EQ(read_file("vomp.dat"), old_file);
+        } else {
+            EXPECT_FALSE(file_exists("vomp.dat")) << "not made anew";
+        }
+    }
+}
+
+// Two copies in one folder: one ends its game while the other is writing its
+// own result. The ranking waits for the lock and reads the file afresh, so
+// both results are kept.
+TEST_F(HallOfFameFile, TwoCopiesEndingTogetherKeepBothResults) {
+    const Place zero{{"Nolla", "Nollat", "0", "1995", "1", "1"}};
+    write_file("vomp.dat", file_of({zero, zero, zero}));
     read_hall_of_fame();
-    finish_game(std::string(255, 'p'), std::string(255, 'b'), 100);
-
-    const int code = harness::io_error_with_file_size_limit(200, update_hall_of_fame);
-
-    EXPECT_EQ(code, io_error::disk_write_error);
-    EXPECT_EQ(read_file("vomp.dat"), old_file);
-    EXPECT_EQ(game.hall_of_fame_result, 0);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t other_copy = ::fork();
+    if (other_copy == 0) {
+        char signal;
+        if (::read(go[0], &signal, 1) != 1) ::_exit(90);
+        finish_game("Toinen", "Toiset", 200);
+        try {
+            update_hall_of_fame();
+        } catch (...) {
+            ::_exit(91);
+        }
+        ::_exit(game.hall_of_fame_result);
+    }
+    {
+        FileLock writing("vomp.dat");
+        ASSERT_EQ(::write(go[1], "G", 1), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        replace_file_atomically("vomp.dat",
+                                file_of({{{"Eka", "Ekat", "300", "2026", "12", "20"}}, zero, zero}));
+    }
+    int status = 0;
+    ::waitpid(other_copy, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the other copy's result was written";
+    const auto lines = harness::crlf_lines(read_file("vomp.dat"));
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[0], "Eka");
+    EXPECT_EQ(lines[6], "Toinen");
+    EXPECT_EQ(lines[8], "200");
+    EXPECT_EQ(lines[12], "Nolla");
 }
 
 // The file delivered with the game: three places of score 0, so that the

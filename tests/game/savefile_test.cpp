@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +18,7 @@
 namespace {
 
 using namespace platform;
+using harness::files_in;
 
 // The five magic bytes as they stand in the file.
 const std::string magic_bytes = "\x53\x2B\xE6\xDB\x5C";
@@ -299,16 +302,107 @@ TEST_F(SaveFile, ABadNumberLineOrAnUnreadableFileRaisesTheRunTimeError) {
     }
 }
 
-TEST_F(SaveFile, ASaveThatCannotBeWrittenRaisesTheErrorAndDoesNotSayValmis) {
-    std::filesystem::create_directory(folder / "vomp.sav");
-    try {
-        save_game();
-        ADD_FAILURE() << "no error was raised";
-    } catch (const IoError& error) {
-        EXPECT_EQ(error.code(), io_error::access_denied);
+const std::string retry_question = "Yritetäänkö uudelleen?(K/E)";
+
+// The Nth file operation of the save fails, for N = 1, 2, ... until the save
+// goes through at once: each time the player is asked, the old file is whole
+// (or, once the rename is done, the new one), no temporary file is left, and
+// K after another key saves the same game.
+TEST_F(SaveFile, EachFailingOperationOfASaveAsksAndKSavesTheSameGame) {
+    const std::string old_save = "the old save\r\n";
+    harness::FailingFileOperations operations;
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE("operation " + std::to_string(failing));
+        start_case();
+        write_file("vomp.sav", old_save);
+        fill_every_saved_field();
+        operations.fail_at(failing, ENOSPC);
+        std::string asked, file_when_asked;
+        int asked_color = -1;
+        bool renamed = false;
+        std::vector<std::string> files_when_asked;
+        harness::WatchedConsole watch(keys);
+        watch.on_key = [&](int) {
+            if (!asked.empty() || !shows(1, 25, "vomp.sav")) return;
+            asked = row(25);
+            asked_color = foreground_at(1, 25);
+            file_when_asked = read_file("vomp.sav");
+            files_when_asked = files_in(folder);
+            const auto& log = operations.log();
+            renamed = std::find(log.begin(), log.end() - 1, "rename") != log.end() - 1;
+        };
+        for (int code : {'x', 'k', ' '}) press(code);
+
+        ASSERT_TRUE(run(save_game));
+        if (asked.empty()) {
+            EXPECT_EQ(keys.keys_left(), 2u) << "saved at once, and only Valmis. waited for a key";
+            EXPECT_EQ(static_cast<std::size_t>(failing), operations.log().size() + 1) << "each one failed once";
+            break;
+        }
+        EXPECT_EQ(asked, "vomp.sav: levy on täynnä. " + retry_question + std::string(27, ' '));
+        EXPECT_EQ(asked_color, color::light_red);
+        EXPECT_EQ(file_when_asked, renamed ? as_file(every_saved_field_lines()) : old_save);
+        EXPECT_EQ(files_when_asked, std::vector<std::string>{"vomp.sav"}) << "no temporary file is left";
+
+        EXPECT_EQ(keys.keys_left(), 0u);
+        EXPECT_EQ(read_file("vomp.sav"), as_file(every_saved_field_lines()));
+        EXPECT_TRUE(shows(1, 6, "Valmis."));
+        EXPECT_EQ(foreground_at(1, 6), color::yellow);
+        EXPECT_EQ(row(25), std::string(80, ' ')) << "the question is gone";
     }
-    EXPECT_FALSE(shows(1, 6, "Valmis."));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file is left";
+}
+
+// E gives up: the error goes on to end the program, the old file whole. The
+// message names the cause.
+TEST_F(SaveFile, EGivesUpWithTheRunTimeErrorAndTheMessageNamesTheCause) {
+    struct Case {
+        int system_error;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {EACCES, io_error::access_denied, "vomp.sav: ei kirjoitusoikeutta. "},
+        {EROFS, io_error::access_denied, "vomp.sav: levy on kirjoitussuojattu. "},
+        {ENOSPC, io_error::disk_write_error, "vomp.sav: levy on täynnä. "},
+        {ENOENT, io_error::path_not_found, "vomp.sav: kansiota ei löydy. "},
+        {EIO, io_error::disk_read_error, "vomp.sav: levyvirhe. "},
+    };
+    harness::FailingFileOperations operations;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.message);
+        start_case();
+        write_file("vomp.sav", "old\r\n");
+        operations.fail_at(1, test.system_error);
+        int questions = 0;
+        harness::WatchedConsole watch(keys);
+        watch.on_key = [&](int) {
+            ++questions;
+            EXPECT_TRUE(shows(1, 25, test.message + retry_question));
+        };
+        press('e');
+        int code = 0;
+        try {
+            save_game();
+        } catch (const IoError& error) {
+            code = error.code();
+        }
+        EXPECT_EQ(code, test.code);
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(read_file("vomp.sav"), "old\r\n");
+        EXPECT_FALSE(shows(1, 6, "Valmis."));
+    }
+}
+
+TEST_F(SaveFile, AVompSavThatIsAFolderIsAccessDeniedAndLeavesNoTemporaryFile) {
+    std::filesystem::create_directory(folder / "vomp.sav");
+    harness::WatchedConsole watch(keys);
+    std::string asked;
+    watch.on_key = [&](int) { asked = row(25); };
+    press('E');
+    EXPECT_EQ(harness::io_error_of(save_game), io_error::access_denied);
+    const std::string message = "vomp.sav: ei kirjoitusoikeutta. " + retry_question;
+    EXPECT_EQ(asked.substr(0, message.size()), message);
+    EXPECT_EQ(files_in(folder), std::vector<std::string>{"vomp.sav"});
 }
 
 }  // namespace

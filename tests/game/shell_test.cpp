@@ -135,6 +135,20 @@ INSTANTIATE_TEST_SUITE_P(MainMenu, SoundChoice,
                                            SoundCase{"LowSixteenBitsOf65537", "65537\r\n", 1, 0, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MainMenu, TheStartRemovesWhatKilledSavesLeft) {
+    install();
+    const std::vector<std::string> stale = {".vomp.sav.Ab12Cd", ".vomp.dat.Zz99Yy"};
+    for (const std::string& name : stale) write_file(name, "half a file");
+    write_file(".setup.cfg.Ab12Cd", "not the game's");
+    pass_the_intro();
+    press(key::escape);
+    expect_draw(15, 0);
+    ASSERT_TRUE(run_program());
+    for (const std::string& name : stale) EXPECT_FALSE(file_exists(name)) << name;
+    EXPECT_TRUE(file_exists(".setup.cfg.Ab12Cd"));
+    EXPECT_TRUE(file_exists("vomp.dat"));
+}
+
 TEST_F(MainMenu, WithoutSetupCfgTheProgramEndsBeforeDrawingAnything) {
     write_file("vomp.dat", hall_of_fame_file);
     pass_the_intro();

@@ -1,7 +1,11 @@
 #include "tests/harness/harness.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <csignal>
 #include <cstdlib>
@@ -10,6 +14,7 @@
 #include <sstream>
 
 #include "game/state.h"
+#include "platform/textfile.h"
 
 namespace harness {
 
@@ -125,6 +130,13 @@ std::vector<std::string> crlf_lines(std::string_view bytes) {
     return lines;
 }
 
+std::vector<std::string> files_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string read_fixture(std::string_view path_in_tests) {
     const std::filesystem::path tests_folder = std::filesystem::path(__FILE__).parent_path().parent_path();
     std::ifstream in(tests_folder / path_in_tests, std::ios::binary);
@@ -151,6 +163,59 @@ int io_error_with_file_size_limit(std::size_t bytes, const std::function<void()>
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
     return code;
+}
+
+namespace {
+
+FailingFileOperations* failing_operations = nullptr;
+
+bool injected_failure(const char* name) { return failing_operations->fails(name); }
+
+int failing_create(char* name_template) { return injected_failure("create") ? -1 : ::mkstemp(name_template); }
+ssize_t failing_write(int descriptor, const void* bytes, std::size_t count) {
+    return injected_failure("write") ? -1 : ::write(descriptor, bytes, std::min<std::size_t>(count, 64));
+}
+int failing_sync(int descriptor) { return injected_failure("sync") ? -1 : ::fsync(descriptor); }
+int failing_close(int descriptor) {
+    // A close that fails still frees the descriptor, as on Linux.
+    if (injected_failure("close")) {
+        ::close(descriptor);
+        return -1;
+    }
+    return ::close(descriptor);
+}
+int failing_rename(const char* from, const char* to) { return injected_failure("rename") ? -1 : ::rename(from, to); }
+int failing_open_folder(const char* path) {
+    return injected_failure("open folder") ? -1 : ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+constexpr platform::FileOperations failing_table = {failing_create, failing_write,  failing_sync,
+                                                    failing_close,  failing_rename, failing_open_folder};
+
+}  // namespace
+
+FailingFileOperations::FailingFileOperations() {
+    failing_operations = this;
+    platform::set_file_operations(&failing_table);
+}
+
+FailingFileOperations::~FailingFileOperations() {
+    platform::set_file_operations(nullptr);
+    failing_operations = nullptr;
+}
+
+void FailingFileOperations::fail_at(int operation, int system_error) {
+    fail_at_ = operation;
+    system_error_ = system_error;
+    log_.clear();
+}
+
+bool FailingFileOperations::fails(const char* name) {
+    if (before_each) before_each();
+    log_.emplace_back(name);
+    if (static_cast<int>(log_.size()) != fail_at_) return false;
+    errno = system_error_;
+    return true;
 }
 
 }  // namespace harness

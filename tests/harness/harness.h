@@ -104,6 +104,9 @@ private:
 // The lines of `bytes` split at CR LF (a last line without CR LF included).
 std::vector<std::string> crlf_lines(std::string_view bytes);
 
+// The names of the files in `folder`, sorted.
+std::vector<std::string> files_in(const std::filesystem::path& folder);
+
 // A file of tests/, such as a golden screen:
 // read_fixture("game/activities/fixtures/shop.txt"). Empty when missing.
 std::string read_fixture(std::string_view path_in_tests);
@@ -114,6 +117,33 @@ int io_error_of(const std::function<void()>& operation);
 // The same with files limited to `bytes` while `operation` runs: a write
 // past the limit fails as on a full disk.
 int io_error_with_file_size_limit(std::size_t bytes, const std::function<void()>& operation);
+
+// Stands in for the file operations of a replace (platform::FileOperations)
+// while it lives, and makes one of them fail: the Nth after fail_at(N), with
+// the errno given. Every operation is logged by name ("create", "write",
+// "sync", "close", "rename", "open folder"); a write takes at most 64 bytes
+// at a time, so that a file of some size takes several.
+class FailingFileOperations {
+public:
+    FailingFileOperations();
+    ~FailingFileOperations();
+    FailingFileOperations(const FailingFileOperations&) = delete;
+    FailingFileOperations& operator=(const FailingFileOperations&) = delete;
+
+    // Counts afresh and clears the log; 0 makes none fail.
+    void fail_at(int operation, int system_error);
+    const std::vector<std::string>& log() const { return log_; }
+    // Runs before every operation, such as another program starting.
+    std::function<void()> before_each;
+
+    // Whether the operation named `name` is the one to fail; logs it.
+    bool fails(const char* name);
+
+private:
+    int fail_at_ = 0;
+    int system_error_ = 0;
+    std::vector<std::string> log_;
+};
 
 // A backend that stands between the console and the scripted keys, so that a
 // test can look at the screen (or change a file) at the moment the program

@@ -1,8 +1,20 @@
 #include "platform/textfile.h"
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "platform/io_error.h"
 #include "tests/harness/harness.h"
@@ -13,6 +25,7 @@ using namespace platform;
 
 class TextFiles : public harness::ConsoleTest {};
 
+using harness::files_in;
 using harness::io_error_of;
 
 TEST_F(TextFiles, LinesEndAtCrLfLoneLfOrLoneCr) {
@@ -102,6 +115,195 @@ TEST_F(TextFiles, AReplaceThatFailsHalfWayLeavesTheOldFileWhole) {
     EXPECT_EQ(code, io_error::disk_write_error);
     EXPECT_EQ(read_file("vomp.dat"), old_contents);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+// The Nth operation of a replace fails, for N = 1, 2, ... until none is left
+// to fail: each failure is error 101 with its cause, leaves no temporary file
+// and leaves the old file whole, or, once the rename is done, the new one.
+TEST_F(TextFiles, EachOperationOfAReplaceFailsInTurnAndNothingIsLost) {
+    const std::string old_contents = "the old save\r\n";
+    const std::string new_contents = std::string(200, 'n') + "\r\n";
+    harness::FailingFileOperations operations;
+    int failing = 1;
+    for (;; ++failing) {
+        SCOPED_TRACE("operation " + std::to_string(failing));
+        write_file("vomp.sav", old_contents);
+        operations.fail_at(failing, ENOSPC);
+        try {
+            replace_file_atomically("vomp.sav", new_contents);
+            break;
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.code(), io_error::disk_write_error);
+            EXPECT_EQ(error.system_error(), ENOSPC);
+            EXPECT_EQ(error.file(), "vomp.sav");
+        }
+        const bool renamed = std::find(operations.log().begin(), operations.log().end() - 1, "rename") !=
+                             operations.log().end() - 1;
+        EXPECT_EQ(read_file("vomp.sav"), renamed ? new_contents : old_contents) << operations.log().back();
+        EXPECT_EQ(files_in(folder), std::vector<std::string>{"vomp.sav"});
+    }
+    EXPECT_EQ(operations.log(), (std::vector<std::string>{"create", "write", "write", "write", "write", "sync",
+                                                          "close", "rename", "open folder", "sync"}));
+    EXPECT_EQ(failing, 11);
+    EXPECT_EQ(read_file("vomp.sav"), new_contents);
+    EXPECT_EQ(files_in(folder), std::vector<std::string>{"vomp.sav"});
+}
+
+// A symbolic link is followed to the file it names, which is replaced in its
+// own folder; the link stays a link.
+TEST_F(TextFiles, AReplaceThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it names
+        std::string target;
+        bool target_exists;
+    };
+    const Case cases[] = {
+        {"a link into another folder", {{"vomp.sav", "saves/real.sav"}}, "saves/real.sav", true},
+        {"a link to a link", {{"vomp.sav", "saves/link.sav"}, {"saves/link.sav", "real.sav"}}, "saves/real.sav",
+         true},
+        {"a link whose file is not there yet", {{"vomp.sav", "saves/real.sav"}}, "saves/real.sav", false},
+        {"an absolute link", {{"vomp.sav", (folder / "saves/real.sav").string()}}, "saves/real.sav", true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::filesystem::remove_all(folder / "saves");
+        std::filesystem::remove(folder / "vomp.sav");
+        std::filesystem::create_directory(folder / "saves");
+        if (test.target_exists) write_file(test.target, "old\r\n");
+        for (const auto& [link, named] : test.links) std::filesystem::create_symlink(named, folder / link);
+
+        replace_file_atomically("vomp.sav", "new\r\n");
+
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / "vomp.sav"));
+        EXPECT_EQ(read_file(test.target), "new\r\n");
+        EXPECT_EQ(files_in(folder), (std::vector<std::string>{"saves", "vomp.sav"})) << "no temporary file here";
+        EXPECT_EQ(files_in(folder / "saves").size(), test.links.size()) << "no temporary file beside the target";
+    }
+    std::filesystem::remove(folder / "vomp.sav");
+    std::filesystem::create_symlink("vomp.sav", folder / "vomp.sav");
+    EXPECT_EQ(io_error_of([] { replace_file_atomically("vomp.sav", "x"); }), io_error::path_not_found)
+        << "a link that names itself";
+}
+
+// Runs `operation` as an ordinary user would: in a child process as nobody
+// when the tests run as root, since permissions do not stop root. The
+// run-time error number it ends with, 0 when it returns, or -1 when no
+// ordinary user can be had.
+int io_error_as_player(const std::function<void()>& operation) {
+    if (::geteuid() != 0) return io_error_of(operation);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(255);
+        ::_exit(io_error_of(operation));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A file that the player may not write is not replaced even where its folder
+// would allow the rename, as the old system kept a read-only file.
+TEST_F(TextFiles, AFileOrFolderThatThePlayerMayNotWriteIsNotReplaced) {
+    struct Case {
+        const char* name;
+        std::filesystem::perms file;
+        std::filesystem::perms folder;
+        int code;
+    };
+    using std::filesystem::perms;
+    const Case cases[] = {
+        {"a read-only file", perms::owner_read | perms::group_read | perms::others_read, perms::all, 5},
+        {"a read-only folder", perms::all, perms::owner_read | perms::owner_exec | perms::others_read |
+                                                perms::others_exec, 5},
+        {"both writable", perms::all, perms::all, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::filesystem::permissions(folder, perms::all);
+        write_file("vomp.sav", "old\r\n");
+        std::filesystem::permissions(folder / "vomp.sav", test.file);
+        std::filesystem::permissions(folder, test.folder);
+
+        const int code = io_error_as_player([] { replace_file_atomically("vomp.sav", "new\r\n"); });
+        std::filesystem::permissions(folder, perms::owner_all);
+        if (code < 0) GTEST_SKIP() << "running as root, and no unprivileged user to run the check as";
+
+        EXPECT_EQ(code, test.code);
+        EXPECT_EQ(read_file("vomp.sav"), test.code == 0 ? "new\r\n" : "old\r\n");
+        EXPECT_EQ(files_in(folder), std::vector<std::string>{"vomp.sav"});
+    }
+}
+
+// Temporary files that a killed save left are removed; one that a running
+// program is writing is not, and names of other files are left alone.
+TEST_F(TextFiles, OnlyTheTemporaryFilesOfKilledWritersAreRemoved) {
+    const std::vector<std::string> kept = {".vomp.sav.Writer", ".vomp.sav.short", ".vomp.sav.toolong",
+                                           ".vomp.sav.ab-cd1", ".vomp.dat.Xy12ab", "vomp.sav.Xy12ab",
+                                           "vomp.sav"};
+    for (const std::string& name : kept) write_file(name, "x");
+    write_file(".vomp.sav.Xy12ab", "left by a killed save");
+    write_file(".vomp.sav.000000", "");
+    const int writer = ::open(".vomp.sav.Writer", O_RDONLY);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+
+    remove_stale_temporary_files("vomp.sav");
+    ::close(writer);
+
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files_in(folder), expected);
+}
+
+// Another copy of the program starts, and clears away stale files, at every
+// step of a replace: the replace still succeeds.
+TEST_F(TextFiles, AReplaceSurvivesACleanupAtEveryStep) {
+    write_file("vomp.sav", "old\r\n");
+    harness::FailingFileOperations operations;
+    operations.before_each = [] { remove_stale_temporary_files("vomp.sav"); };
+    operations.fail_at(0, 0);
+    replace_file_atomically("vomp.sav", std::string(100, 'n'));
+    EXPECT_EQ(read_file("vomp.sav"), std::string(100, 'n'));
+    EXPECT_EQ(operations.log().size(), 8u);
+}
+
+// A second holder waits for the lock, also when the first replaced the file
+// (a new inode) and locked the new one before letting the old one go.
+TEST_F(TextFiles, AFileLockHoldsAcrossTheFilesReplacement) {
+    write_file("vomp.dat", "first\r\n");
+    int go[2], locked[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(locked), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        char signal;
+        if (::read(go[0], &signal, 1) != 1) ::_exit(1);
+        FileLock lock("vomp.dat");
+        ::_exit(::write(locked[1], "L", 1) == 1 ? 0 : 1);
+    }
+    ::fcntl(locked[0], F_SETFL, O_NONBLOCK);
+    const auto child_has_lock = [&] {
+        char signal;
+        return ::read(locked[0], &signal, 1) == 1;
+    };
+    {
+        std::optional<FileLock> first;
+        first.emplace("vomp.dat");
+        ASSERT_EQ(::write(go[1], "G", 1), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(child_has_lock());
+        replace_file_atomically("vomp.dat", "second\r\n");
+        FileLock second("vomp.dat");
+        first.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(child_has_lock()) << "the waiter took the lock of the replaced file";
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(child_has_lock());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
