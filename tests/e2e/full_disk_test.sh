@@ -70,7 +70,7 @@ e2e_wait_for_text_at 20 25 "Haluatko tallentaa pelisi ennen kun lopetat?(K/E)"
 e2e_send_keys K
 e2e_wait_for_text_at 1 25 "vomp.sav: levy on täynnä. Yritetäänkö uudelleen?(K/E)"
 e2e_assert_text_at 1 5 "Tallentaa..."
-e2e_assert_style_at 1 25 "91 40"
+e2e_assert_style_at 1 25 "38;5;203 48;5;16"
 [ "$(cat "$game/vomp.sav")" = "$old_save" ] || e2e_fail "the old vomp.sav did not stay whole"
 [ "$(ls -A "$game" | sort | tr '\n' ' ')" = "filler setup.cfg vomp.dat vomp.sav " ] ||
     e2e_fail "files other than the game's are left: $(ls -A "$game")"
