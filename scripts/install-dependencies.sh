@@ -8,6 +8,7 @@ packages=(
     libncurses-dev libxmp-dev libsdl2-dev
     googletest libgtest-dev
     tmux
+    dpkg-dev lintian desktop-file-utils appstream file unifont
 )
 
 missing=()
