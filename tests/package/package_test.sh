@@ -25,7 +25,11 @@ quietly() {
 }
 
 say "release build in $build"
-quietly cmake -S "$source_folder" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOMP_TESTS=OFF
+# The compiler and linker hardening that Debian builds its packages with.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+quietly cmake -S "$source_folder" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOMP_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 quietly cmake --build "$build" --parallel "$(nproc)"
 rm -f "$build"/vomp_*.deb
 (cd "$build" && quietly cpack -G DEB)
