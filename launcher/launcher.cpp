@@ -402,7 +402,8 @@ int run(Command command, int argc, char** argv) {
         code = run_and_wait(command, last_program);
     }
     if (window && code == exit_window_unavailable)
-        std::cerr << name << ": to play in a terminal, run " << name << " --terminal in one\n";
+        std::cerr << name << (command == Command::play ? ": to play" : ": to choose the sound")
+                  << " in a terminal, run " << name << " --terminal in one\n";
     return code;
 }
 

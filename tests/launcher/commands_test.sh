@@ -126,7 +126,7 @@ expect_code 69
 expect_stderr "vomp: to play in a terminal, run vomp --terminal in one"
 run vomp-setup FAKE_SETUP=69
 expect_code 69
-expect_stderr "vomp-setup: to play in a terminal, run vomp-setup --terminal in one"
+expect_stderr "vomp-setup: to choose the sound in a terminal, run vomp-setup --terminal in one"
 arguments=(--terminal)
 run vomp FAKE_VOMP=69
 expect_code 69
