@@ -44,9 +44,12 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec option_specs[] = {
-    {"--folder", true, false},   {"--setup", false, true},
-    {"--window", false, false},  {"--terminal", false, false},
-    {"--terminal-colours", false, false}, {"--help", false, false},
+    {"--folder", true, false},
+    {"--setup", false, true},
+    {"--window", false, false},
+    {"--terminal", false, false},
+    {"--terminal-colours", false, false},
+    {"--help", false, false},
     {"--version", false, false},
 };
 
