@@ -9,6 +9,7 @@ packages=(
     googletest libgtest-dev
     tmux
     ncurses-term
+    dpkg-dev lintian desktop-file-utils appstream file unifont
 )
 
 missing=()

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs all tests, unit and end-to-end; exits non-zero on any failure.
+# runs all tests, unit and end-to-end; then builds the Debian package from a
+# release build and checks it. Exits non-zero on any failure.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/test"
+short_lines=(awk -f "$root/scripts/short-lines.awk")
 
 "$root/scripts/install-dependencies.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVOMP_SANITIZE=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+cmake --build "$build" --parallel "$(nproc)" | "${short_lines[@]}"
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" | "${short_lines[@]}"
+bash "$root/tests/package/package_test.sh" "$root" "$root/build/package"

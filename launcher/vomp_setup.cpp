@@ -1,0 +1,3 @@
+#include "launcher/launcher.h"
+
+int main(int argc, char** argv) { return launcher::run(launcher::Command::choose_sound, argc, argv); }
