@@ -8,9 +8,10 @@
 
 namespace platform {
 
-// SIGINT, SIGTERM, SIGHUP or SIGPIPE arrived. Raised by the next read, key
-// test or wait, so that it travels up to main, which ends the program with
-// 128 + the signal's number once the terminal is restored.
+// A signal whose default action ends the process arrived (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGUSR1, ...). Raised by the next read, key test or wait,
+// so that it travels up to main, which ends the program with 128 + the
+// signal's number once the terminal is restored.
 class Interrupted : public std::runtime_error {
 public:
     explicit Interrupted(int signal_number);
