@@ -517,16 +517,21 @@ void follow_terminal_size() {
 }
 
 // Ctrl-Z: the terminal is given back while the program is stopped, and
-// taken again, at its new size, when the shell continues it.
+// taken again, at its new size, when the shell continues it. A shell that
+// runs the program without exec stops at the same Ctrl-Z, and its own shell
+// may have taken the terminal back already: then it is left alone until the
+// program is continued.
 void suspend_program() {
     const bool taken = terminal.curses != nullptr;
-    if (taken) {
-        disarm_crash_restore();
+    const bool in_foreground = tcgetpgrp(terminal.input_descriptor) == getpgrp();
+    if (taken) disarm_crash_restore();
+    if (taken && in_foreground) {
         endwin();
         put_cursor_after_last_text();
     }
     stop_until_continued();
     if (taken) {
+        if (!in_foreground) endwin();
         leave_alternate_screen();
         prepare_crash_restore(terminal.shell_modes);
         follow_terminal_size();
