@@ -205,6 +205,8 @@ void stop_until_continued() {
     // continues it. Stopping again after that would stop it for good.
     if (continue_count == continue_count_at_suspend) raise(SIGTSTP);
     sigaction(SIGTSTP, &ours, nullptr);
+    // The caller takes the terminal over anew in any case.
+    continue_pending = 0;
 }
 
 }  // namespace platform

@@ -43,7 +43,8 @@ void arm_crash_restore(int input_descriptor, int output_descriptor, const termio
 void disarm_crash_restore();
 
 // Stops the program as Ctrl-Z does by default; returns when the shell
-// continues it, or at once when it was continued since the Ctrl-Z.
+// continues it, or at once when it was continued since the Ctrl-Z. The
+// continuation is not noted again.
 void stop_until_continued();
 
 }  // namespace platform
