@@ -244,7 +244,8 @@ std::size_t well_formed_prefix(const std::vector<int>& input, std::size_t start)
 bool ends_inside_a_character(const std::vector<int>& input) {
     for (std::size_t back = 1; back <= 3 && back <= input.size(); ++back) {
         const std::size_t start = input.size() - back;
-        if (!is_byte(input[start]) || input[start] < 0xC0) continue;
+        if (!is_byte(input[start]) || input[start] < 0x80) return false;
+        if (input[start] < 0xC0) continue;  // a continuation byte
         const auto length = static_cast<std::size_t>(sequence_length(input[start]));
         return back < length && well_formed_prefix(input, start) == back;
     }
