@@ -416,12 +416,16 @@ void release_terminal() {
     throw std::runtime_error(std::string("cannot use the terminal type \"") + (type ? type : "") + "\"");
 }
 
+void require_terminal() {
+    termios modes{};
+    if (tcgetattr(terminal.input_descriptor, &modes) != 0 || tcgetattr(terminal.output_descriptor, &modes) != 0)
+        throw std::runtime_error("the program needs a terminal of 80x25 characters");
+}
+
 void take_over_terminal() {
     if (terminal.curses != nullptr) return;
-    termios output_modes{};
-    if (tcgetattr(terminal.input_descriptor, &terminal.shell_modes) != 0 ||
-        tcgetattr(terminal.output_descriptor, &output_modes) != 0)
-        throw std::runtime_error("the program needs a terminal of 80x25 characters");
+    require_terminal();
+    tcgetattr(terminal.input_descriptor, &terminal.shell_modes);
     choose_character_set();
 
     terminal.input = fdopen(dup(terminal.input_descriptor), "r");
@@ -631,6 +635,8 @@ TerminalBackend::~TerminalBackend() {
     terminal.backend_exists = false;
 }
 
+void TerminalBackend::require_terminal() const { platform::require_terminal(); }
+
 void TerminalBackend::show(const Screen& screen) {
     take_over_terminal();
     terminal.latest = screen;
@@ -689,6 +695,7 @@ int run_on_terminal(int (*program)()) {
         ~Detach() { attach_backend(nullptr); }
     } detach;
     try {
+        backend.require_terminal();
         return program();
     } catch (const IoError& error) {
         backend.restore();

@@ -34,6 +34,11 @@ public:
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
+    // Raises an error unless the descriptors given (standard input and
+    // output) are both a terminal: a program whose output goes to a file
+    // ends before it reads or plays anything.
+    void require_terminal() const;
+
     void show(const Screen& screen) override;
     int read_key() override;
     bool key_waiting() override;
@@ -48,8 +53,8 @@ public:
     void restore();
 };
 
-// Runs a whole program on the terminal: attaches a TerminalBackend, runs
-// `program` and returns its exit code. A run-time I/O error ends it with the
+// Runs a whole program on the terminal: attaches a TerminalBackend, requires
+// the terminal, runs `program` and returns its exit code. A run-time I/O error ends it with the
 // error's number and its message as one line on standard error, an
 // interruption with 128 + the signal's number; the terminal is given back
 // before anything is printed.

@@ -67,13 +67,14 @@ e2e_send_keys x Escape
 e2e_assert_exit_code 0
 e2e_assert_terminal_sane
 
-# No terminal to draw on: refused at once, the file left empty.
+# No terminal to draw on: refused, the file left empty. Output to a file is
+# refused before anything else, even the missing setup.cfg, is noticed.
 for start in "redirected|sh -c 'exec \"\$0\" >out.txt' $VOMP|the program needs a terminal of 80x25 characters" \
     "dumb|env TERM=dumb $VOMP|cannot use the terminal type \"dumb\""; do
     IFS='|' read -r name command message <<<"$start"
     e2e_begin
     e2e_put_game_files
-    e2e_write_setup_cfg 112
+    [ "$name" = redirected ] || e2e_write_setup_cfg 112
     eval "e2e_start $command"
     e2e_assert_exit_code 1
     e2e_assert_stderr "$message"
