@@ -18,6 +18,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -219,35 +220,126 @@ void teach_common_key_sequences() {
     }
 }
 
-// Appends the console's codes for one key that ncurses delivered: `kind` is
-// what wget_wch returned.
-void append_key(std::deque<int>& keys, int kind, wint_t value) {
-    if (kind == KEY_CODE_YES) {
-        const int curses_key = static_cast<int>(value);
-        if (curses_key == KEY_BACKSPACE) {
+// One key as typed: a key of the keypad that ncurses recognised (a KEY_
+// code), or a character.
+struct TypedKey {
+    bool keypad;
+    int code;  // the KEY_ code, or the character's Unicode code point
+};
+
+// Appends the console's codes for one typed key.
+void append_key(std::deque<int>& keys, TypedKey typed) {
+    if (typed.keypad) {
+        if (typed.code == KEY_BACKSPACE) {
             keys.push_back(key::backspace);
-        } else if (curses_key == KEY_ENTER) {
+        } else if (typed.code == KEY_ENTER) {
             keys.push_back(key::enter);
         } else {
             for (const ExtendedKey& extended : extended_keys) {
-                if (extended.curses_key != curses_key) continue;
+                if (extended.curses_key != typed.code) continue;
                 keys.push_back(key::extended);
                 keys.push_back(extended.scan_code);
             }
         }
         return;
     }
-    if (value == 127) {
+    if (typed.code == 127) {
         keys.push_back(key::backspace);
-    } else if (value == 0) {
+    } else if (typed.code == 0) {
         // Ctrl-Space, which the PC delivered as an extended key.
         keys.push_back(key::extended);
         keys.push_back(3);
-    } else if (value < 128) {
-        keys.push_back(static_cast<int>(value));
+    } else if (typed.code < 128) {
+        keys.push_back(typed.code);
     } else {
-        keys.push_back(unicode_to_cp437(static_cast<char32_t>(value)));
+        keys.push_back(unicode_to_cp437(static_cast<char32_t>(typed.code)));
     }
+}
+
+// ------------------------------------------------------------------- UTF-8
+
+// ncurses hands over the terminal's bytes one by one (and the keypad's keys
+// as KEY_ codes, above 255); the characters are decoded here, so that a
+// byte that is not UTF-8 costs only itself.
+
+bool is_byte(int input) { return input >= 0 && input <= 0xFF; }
+
+// How many bytes the character that begins with `lead` has; 0 when no
+// character begins so.
+int sequence_length(int lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// Whether `byte` may stand at `position` (1 to 3) of the character that
+// begins with `lead`: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool continues(int lead, int byte, std::size_t position) {
+    int low = 0x80;
+    int high = 0xBF;
+    if (position == 1) {
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    }
+    return byte >= low && byte <= high;
+}
+
+// How many of the input's items from `start` belong to one well-formed
+// character, as far as the input goes.
+std::size_t well_formed_prefix(const std::vector<int>& input, std::size_t start) {
+    const int lead = input[start];
+    const auto length = static_cast<std::size_t>(sequence_length(lead));
+    std::size_t count = 1;
+    while (count < length && start + count < input.size() && is_byte(input[start + count]) &&
+           continues(lead, input[start + count], count))
+        ++count;
+    return count;
+}
+
+// Whether the input ends inside a character whose remaining bytes may
+// still be on their way.
+bool ends_inside_a_character(const std::vector<int>& input) {
+    for (std::size_t back = 1; back <= 3 && back <= input.size(); ++back) {
+        const std::size_t start = input.size() - back;
+        if (!is_byte(input[start]) || input[start] < 0x80) return false;
+        if (input[start] < 0xC0) continue;  // a continuation byte
+        const auto length = static_cast<std::size_t>(sequence_length(input[start]));
+        return back < length && well_formed_prefix(input, start) == back;
+    }
+    return false;
+}
+
+// The keys in what ncurses delivered. A byte that begins no character, or
+// a character cut short, is dropped and the bytes after it are read anew;
+// such a byte that came quite alone is taken as Latin-1, as a terminal in
+// that character set sends its letters.
+std::vector<TypedKey> decode_input(const std::vector<int>& input) {
+    std::vector<TypedKey> typed;
+    std::size_t index = 0;
+    while (index < input.size()) {
+        const int item = input[index];
+        if (!is_byte(item)) {
+            typed.push_back({true, item});
+            ++index;
+        } else if (item < 0x80) {
+            typed.push_back({false, item});
+            ++index;
+        } else if (const int length = sequence_length(item);
+                   length > 0 && well_formed_prefix(input, index) == static_cast<std::size_t>(length)) {
+            int code = item & (0xFF >> (length + 1));
+            for (int position = 1; position < length; ++position)
+                code = (code << 6) | (input[index + static_cast<std::size_t>(position)] & 0x3F);
+            typed.push_back({false, code});
+            index += static_cast<std::size_t>(length);
+        } else {
+            if (input.size() == 1 && item >= 0xA0) typed.push_back({false, item});
+            ++index;
+        }
+    }
+    return typed;
 }
 
 // ---------------------------------------------------------------- terminal
@@ -367,10 +459,42 @@ void prepare_crash_restore(const termios& shell_modes) {
     arm_crash_restore(terminal.input_descriptor, terminal.output_descriptor, shell_modes, reset_sequence);
 }
 
+// The modes ncurses keeps for the program, without flow control: Ctrl-S
+// and Ctrl-Q are keys like any other, and the display never freezes. The
+// shell's modes, which endwin puts back, keep it.
+void turn_off_flow_control() {
+    termios modes{};
+    if (tcgetattr(terminal.input_descriptor, &modes) != 0) return;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(terminal.input_descriptor, TCSANOW, &modes);
+    def_prog_mode();
+}
+
+// Lets go of ncurses, the streams it read and wrote, and the locale.
+void release_terminal() {
+    if (terminal.curses != nullptr) delscreen(terminal.curses);
+    terminal.curses = nullptr;
+    if (terminal.input != nullptr) std::fclose(terminal.input);
+    if (terminal.output != nullptr) std::fclose(terminal.output);
+    terminal.input = terminal.output = nullptr;
+    std::setlocale(LC_CTYPE, terminal.previous_character_set.c_str());
+}
+
+[[noreturn]] void refuse_terminal_type() {
+    const char* type = std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot use the terminal type \"") + (type ? type : "") + "\"");
+}
+
+void require_terminal() {
+    termios modes{};
+    if (tcgetattr(terminal.input_descriptor, &modes) != 0 || tcgetattr(terminal.output_descriptor, &modes) != 0)
+        throw std::runtime_error("the program needs a terminal of 80x25 characters");
+}
+
 void take_over_terminal() {
     if (terminal.curses != nullptr) return;
-    if (tcgetattr(terminal.input_descriptor, &terminal.shell_modes) != 0)
-        throw std::runtime_error("the program needs a terminal of 80x25 characters");
+    require_terminal();
+    tcgetattr(terminal.input_descriptor, &terminal.shell_modes);
     choose_character_set();
 
     terminal.input = fdopen(dup(terminal.input_descriptor), "r");
@@ -381,12 +505,14 @@ void take_over_terminal() {
     if (terminal.input != nullptr && terminal.output != nullptr)
         terminal.curses = newterm(nullptr, terminal.output, terminal.input);
     if (terminal.curses == nullptr) {
-        if (terminal.input != nullptr) std::fclose(terminal.input);
-        if (terminal.output != nullptr) std::fclose(terminal.output);
-        terminal.input = terminal.output = nullptr;
-        std::setlocale(LC_CTYPE, terminal.previous_character_set.c_str());
-        const char* type = std::getenv("TERM");
-        throw std::runtime_error(std::string("cannot use the terminal type \"") + (type ? type : "") + "\"");
+        release_terminal();
+        refuse_terminal_type();
+    }
+    // Without cursor addressing (a dumb terminal) the screen cannot be drawn.
+    if (terminal_string("cup").empty()) {
+        endwin();
+        release_terminal();
+        refuse_terminal_type();
     }
     leave_alternate_screen();
     cbreak();  // not raw: Ctrl-C still sends SIGINT
@@ -397,6 +523,7 @@ void take_over_terminal() {
     teach_common_key_sequences();
     nodelay(stdscr, TRUE);
     set_escdelay(escape_delay_milliseconds);
+    turn_off_flow_control();
     terminal.colors = start_colors();
     terminal.shown_is_current = false;
     terminal.notice_shown = false;
@@ -490,16 +617,21 @@ void follow_terminal_size() {
 }
 
 // Ctrl-Z: the terminal is given back while the program is stopped, and
-// taken again, at its new size, when the shell continues it.
+// taken again, at its new size, when the shell continues it. A shell that
+// runs the program without exec stops at the same Ctrl-Z, and its own shell
+// may have taken the terminal back already: then it is left alone until the
+// program is continued.
 void suspend_program() {
     const bool taken = terminal.curses != nullptr;
-    if (taken) {
-        disarm_crash_restore();
+    const bool in_foreground = tcgetpgrp(terminal.input_descriptor) == getpgrp();
+    if (taken) disarm_crash_restore();
+    if (taken && in_foreground) {
         endwin();
         put_cursor_after_last_text();
     }
     stop_until_continued();
     if (taken) {
+        if (!in_foreground) endwin();
         leave_alternate_screen();
         prepare_crash_restore(terminal.shell_modes);
         follow_terminal_size();
@@ -511,8 +643,30 @@ void suspend_program() {
 void handle_signals() {
     const SignalNotes notes = take_signal_notes();
     if (notes.interrupting_signal != 0) throw Interrupted(notes.interrupting_signal);
-    if (notes.suspended) suspend_program();
-    if (notes.resized && terminal.curses != nullptr) follow_terminal_size();
+    if (notes.suspended) {
+        suspend_program();
+    } else if (notes.continued && terminal.curses != nullptr) {
+        // After a stop that was not ours (SIGSTOP, SIGTTOU) the shell may
+        // have changed the modes, and its lines may stand on the screen.
+        reset_prog_mode();
+        follow_terminal_size();
+    } else if (notes.resized && terminal.curses != nullptr) {
+        follow_terminal_size();
+    }
+}
+
+// All that the terminal has sent: a character's bytes arrive together, so a
+// first byte alone is given as long as an Esc's delay to be followed.
+std::vector<int> read_pending_input() {
+    std::vector<int> input;
+    for (;;) {
+        const std::size_t before = input.size();
+        int item = 0;
+        while ((item = wgetch(stdscr)) != ERR) input.push_back(item);
+        if (input.size() == before || !ends_inside_a_character(input)) return input;
+        pollfd readable{terminal.input_descriptor, POLLIN, 0};
+        if (poll(&readable, 1, escape_delay_milliseconds) <= 0) return input;
+    }
 }
 
 // Keys typed while the terminal is too small to show the screen were typed
@@ -522,26 +676,24 @@ void handle_signals() {
 // followed by nothing. Alt with a letter or digit becomes the PC's 0 and scan
 // code, Alt with anything else nothing, so that it never reads as Esc.
 void collect_keys() {
-    std::deque<int> typed;
-    wint_t value = 0;
-    int kind = 0;
+    std::deque<int> keys;
     bool after_escape = false;
-    while ((kind = wget_wch(stdscr, &value)) != ERR) {
-        const bool is_escape = kind == OK && value == key::escape;
+    for (const TypedKey& typed : decode_input(read_pending_input())) {
+        const bool is_escape = !typed.keypad && typed.code == key::escape;
         if (after_escape && !is_escape) {
-            typed.pop_back();
-            const int scan_code = kind == OK ? alt_scan_code(static_cast<char32_t>(value)) : -1;
+            keys.pop_back();
+            const int scan_code = typed.keypad ? -1 : alt_scan_code(static_cast<char32_t>(typed.code));
             if (scan_code >= 0) {
-                typed.push_back(key::extended);
-                typed.push_back(scan_code);
+                keys.push_back(key::extended);
+                keys.push_back(scan_code);
             }
             after_escape = false;
             continue;
         }
-        append_key(typed, kind, value);
+        append_key(keys, typed);
         after_escape = is_escape;
     }
-    if (!too_small()) terminal.keys.insert(terminal.keys.end(), typed.begin(), typed.end());
+    if (!too_small()) terminal.keys.insert(terminal.keys.end(), keys.begin(), keys.end());
 }
 
 enum class Woken { timeout, signal, input, hang_up };
@@ -577,6 +729,8 @@ TerminalBackend::~TerminalBackend() {
     uninstall_signal_handlers();
     terminal.backend_exists = false;
 }
+
+void TerminalBackend::require_terminal() const { platform::require_terminal(); }
 
 void TerminalBackend::show(const Screen& screen) {
     take_over_terminal();
@@ -632,12 +786,7 @@ void TerminalBackend::restore() {
     disarm_crash_restore();
     endwin();
     put_cursor_after_last_text();
-    delscreen(terminal.curses);
-    terminal.curses = nullptr;
-    std::fclose(terminal.input);
-    std::fclose(terminal.output);
-    terminal.input = terminal.output = nullptr;
-    std::setlocale(LC_CTYPE, terminal.previous_character_set.c_str());
+    release_terminal();
 }
 
 int nearest_palette_color(Rgb color) {
@@ -656,6 +805,7 @@ int run_on_terminal(int (*program)()) {
         ~Detach() { attach_backend(nullptr); }
     } detach;
     try {
+        backend.require_terminal();
         return program();
     } catch (const IoError& error) {
         backend.restore();

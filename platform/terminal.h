@@ -9,9 +9,10 @@
 
 namespace platform {
 
-// SIGINT, SIGTERM, SIGHUP or SIGPIPE arrived. Raised by the next read, key
-// test or wait, so that it travels up to main, which ends the program with
-// 128 + the signal's number once the terminal is restored.
+// A signal whose default action ends the process arrived (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGUSR1, ...). Raised by the next read, key test or wait,
+// so that it travels up to main, which ends the program with 128 + the
+// signal's number once the terminal is restored.
 class Interrupted : public std::runtime_error {
 public:
     explicit Interrupted(int signal_number);
@@ -36,6 +37,11 @@ public:
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
+    // Raises an error unless the descriptors given (standard input and
+    // output) are both a terminal: a program whose output goes to a file
+    // ends before it reads or plays anything.
+    void require_terminal() const;
+
     void show(const Screen& screen) override;
     int read_key() override;
     bool key_waiting() override;
@@ -50,8 +56,8 @@ public:
     void restore();
 };
 
-// Runs a whole program on the terminal: attaches a TerminalBackend, runs
-// `program` and returns its exit code. A run-time I/O error ends it with the
+// Runs a whole program on the terminal: attaches a TerminalBackend, requires
+// the terminal, runs `program` and returns its exit code. A run-time I/O error ends it with the
 // error's number and its message as one line on standard error, an
 // interruption with 128 + the signal's number; the terminal is given back
 // before anything is printed.

@@ -17,13 +17,23 @@ int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t interrupting_signal = 0;
 volatile sig_atomic_t resize_pending = 0;
 volatile sig_atomic_t suspend_pending = 0;
+volatile sig_atomic_t continue_pending = 0;
+// How often the process was continued (SIGCONT), and how often it had been
+// when Ctrl-Z came.
+volatile sig_atomic_t continue_count = 0;
+volatile sig_atomic_t continue_count_at_suspend = 0;
 
-constexpr std::array interrupt_signals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-constexpr std::array crash_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-std::array<struct sigaction, interrupt_signals.size()> previous_interrupt_actions;
-std::array<struct sigaction, crash_signals.size()> previous_crash_actions;
-struct sigaction previous_resize_action;
-struct sigaction previous_suspend_action;
+// Every signal whose default action ends the process, save the crash
+// signals; SIGRTMIN to SIGRTMAX are added at install.
+constexpr std::array fixed_interrupt_signals = {
+    SIGINT,  SIGTERM, SIGHUP,  SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,   SIGVTALRM,
+    SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT,
+};
+// A fault or a forbidden system call: the program cannot go on.
+constexpr std::array crash_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+std::array<struct sigaction, NSIG> previous_actions;
+std::array<bool, NSIG> taken = {};
 
 // All that the crash handler may still do for the terminal, prepared
 // while the terminal is taken over.
@@ -44,7 +54,16 @@ void wake_sleeper() {
     errno = saved_errno;
 }
 
-void on_interrupt_signal(int number) {
+// A write past the file-size limit (ulimit -f) makes the kernel send SIGXFSZ
+// to the writer as from itself, and the write fails with EFBIG: that is a
+// failed write, which the file layer reports. The program never sends
+// itself SIGXFSZ, so only one from elsewhere interrupts.
+bool file_size_limit_reached(int number, const siginfo_t* info) {
+    return number == SIGXFSZ && info != nullptr && info->si_code == SI_USER && info->si_pid == getpid();
+}
+
+void on_interrupt_signal(int number, siginfo_t* info, void*) {
+    if (file_size_limit_reached(number, info)) return;
     if (interrupting_signal == 0) interrupting_signal = number;
     wake_sleeper();
 }
@@ -55,7 +74,14 @@ void on_resize_signal(int) {
 }
 
 void on_suspend_signal(int) {
+    continue_count_at_suspend = continue_count;
     suspend_pending = 1;
+    wake_sleeper();
+}
+
+void on_continue_signal(int) {
+    continue_count = continue_count + 1;
+    continue_pending = 1;
     wake_sleeper();
 }
 
@@ -65,13 +91,17 @@ void on_crash_signal(int number, siginfo_t* info, void*) {
             ::write(crash_restore.output_descriptor, crash_restore.sequence.data(), crash_restore.sequence_length);
         tcsetattr(crash_restore.input_descriptor, TCSANOW, &crash_restore.modes);
     }
-    for (std::size_t index = 0; index < crash_signals.size(); ++index) {
-        if (crash_signals[index] == number) sigaction(number, &previous_crash_actions[index], nullptr);
-    }
+    sigaction(number, &previous_actions[static_cast<std::size_t>(number)], nullptr);
     // A fault comes again when the instruction is retried, now to the handler
     // that was there before (the default, or the sanitizer's); a signal that
     // was sent must be sent again.
     if (info == nullptr || info->si_code <= 0) raise(number);
+}
+
+void take_signal(int number, const struct sigaction& action) {
+    const auto index = static_cast<std::size_t>(number);
+    sigaction(number, &action, &previous_actions[index]);
+    taken[index] = true;
 }
 
 }  // namespace
@@ -81,38 +111,47 @@ void install_signal_handlers() {
     interrupting_signal = 0;
     resize_pending = 0;
     suspend_pending = 0;
+    continue_pending = 0;
 
     // No SA_RESTART: a signal must end the sleep it interrupts.
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    action.sa_handler = on_interrupt_signal;
-    for (std::size_t index = 0; index < interrupt_signals.size(); ++index)
-        sigaction(interrupt_signals[index], &action, &previous_interrupt_actions[index]);
+    action.sa_sigaction = on_interrupt_signal;
+    action.sa_flags = SA_SIGINFO;
+    for (const int number : fixed_interrupt_signals) take_signal(number, action);
+    // Real-time signals that a library already uses stay its own.
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+        struct sigaction present {};
+        sigaction(number, nullptr, &present);
+        if (present.sa_handler == SIG_DFL) take_signal(number, action);
+    }
 
     // Installed before ncurses starts, so that ncurses leaves SIGWINCH and
     // SIGTSTP (and SIGINT and SIGTERM) to us.
+    action = {};
+    sigemptyset(&action.sa_mask);
     action.sa_handler = on_resize_signal;
-    sigaction(SIGWINCH, &action, &previous_resize_action);
+    take_signal(SIGWINCH, action);
+    action.sa_handler = on_continue_signal;
+    take_signal(SIGCONT, action);
     action.sa_handler = on_suspend_signal;
-    sigaction(SIGTSTP, &action, &previous_suspend_action);
-    if (previous_suspend_action.sa_handler == SIG_IGN) sigaction(SIGTSTP, &previous_suspend_action, nullptr);
+    take_signal(SIGTSTP, action);
+    if (previous_actions[SIGTSTP].sa_handler == SIG_IGN) sigaction(SIGTSTP, &previous_actions[SIGTSTP], nullptr);
 
     struct sigaction crash_action {};
     sigemptyset(&crash_action.sa_mask);
     crash_action.sa_sigaction = on_crash_signal;
     crash_action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
-    for (std::size_t index = 0; index < crash_signals.size(); ++index)
-        sigaction(crash_signals[index], &crash_action, &previous_crash_actions[index]);
+    for (const int number : crash_signals) take_signal(number, crash_action);
 }
 
 void uninstall_signal_handlers() {
     disarm_crash_restore();
-    for (std::size_t index = 0; index < crash_signals.size(); ++index)
-        sigaction(crash_signals[index], &previous_crash_actions[index], nullptr);
-    sigaction(SIGTSTP, &previous_suspend_action, nullptr);
-    sigaction(SIGWINCH, &previous_resize_action, nullptr);
-    for (std::size_t index = 0; index < interrupt_signals.size(); ++index)
-        sigaction(interrupt_signals[index], &previous_interrupt_actions[index], nullptr);
+    for (int number = NSIG - 1; number > 0; --number) {
+        const auto index = static_cast<std::size_t>(number);
+        if (taken[index]) sigaction(number, &previous_actions[index], nullptr);
+        taken[index] = false;
+    }
     for (int& end : wake_pipe) {
         if (end >= 0) close(end);
         end = -1;
@@ -132,6 +171,8 @@ SignalNotes take_signal_notes() {
     resize_pending = 0;
     notes.suspended = suspend_pending != 0;
     suspend_pending = 0;
+    notes.continued = continue_pending != 0;
+    continue_pending = 0;
     return notes;
 }
 
@@ -154,8 +195,18 @@ void stop_until_continued() {
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
     sigaction(SIGTSTP, &stop, &ours);
-    raise(SIGTSTP);
+    sigset_t suspend_only;
+    sigemptyset(&suspend_only);
+    sigaddset(&suspend_only, SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &suspend_only, nullptr);
+    // Under a shell that runs the program without exec, the shell stops at
+    // the same Ctrl-Z and the job counts as stopped at once; giving the
+    // terminal back may then stop the program by SIGTTOU until `fg`, which
+    // continues it. Stopping again after that would stop it for good.
+    if (continue_count == continue_count_at_suspend) raise(SIGTSTP);
     sigaction(SIGTSTP, &ours, nullptr);
+    // The caller takes the terminal over anew in any case.
+    continue_pending = 0;
 }
 
 }  // namespace platform

@@ -13,9 +13,13 @@
 
 namespace platform {
 
-// For SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGTSTP (unless the
-// shell that started us ignores it) and the crash signals; the handlers
-// that were there before come back on uninstall.
+// For every signal whose default action ends the process (SIGINT, SIGTERM,
+// SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, ..., the real-time signals that no one
+// else uses), SIGWINCH, SIGCONT, SIGTSTP (unless the shell that started us
+// ignores it) and the crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGTRAP, SIGSYS); the handlers that were there before come back
+// on uninstall. A SIGXFSZ that the kernel sends for a write past the
+// file-size limit is left to the write, which fails with EFBIG.
 void install_signal_handlers();
 void uninstall_signal_handlers();
 
@@ -23,9 +27,10 @@ void uninstall_signal_handlers();
 int signal_wake_descriptor();
 
 struct SignalNotes {
-    int interrupting_signal = 0;  // SIGINT, SIGTERM, SIGHUP or SIGPIPE; 0 for none
+    int interrupting_signal = 0;  // the first signal that ends the program; 0 for none
     bool resized = false;         // SIGWINCH
     bool suspended = false;       // SIGTSTP: Ctrl-Z
+    bool continued = false;       // SIGCONT: the shell's fg or bg
 };
 
 // What arrived since the last call, forgotten as it is handed over.
@@ -38,7 +43,8 @@ void arm_crash_restore(int input_descriptor, int output_descriptor, const termio
 void disarm_crash_restore();
 
 // Stops the program as Ctrl-Z does by default; returns when the shell
-// continues it.
+// continues it, or at once when it was continued since the Ctrl-Z. The
+// continuation is not noted again.
 void stop_until_continued();
 
 }  // namespace platform

@@ -199,13 +199,14 @@ e2e_assert_stderr() {
     [ "$found" = "$expected" ] || e2e_fail "expected standard error \"$1\", got \"${found%_}\""
 }
 
-# After the program ended: line editing and echo on, the cursor visible, the
-# cursor keys and the keypad back in their normal mode, the normal screen.
+# After the program ended: line editing, echo and flow control on, the
+# cursor visible, the cursor keys and the keypad back in their normal mode,
+# the normal screen.
 e2e_assert_terminal_sane() {
     e2e_wait_for_exit >/dev/null
     local modes flags
     modes=$(cat "$E2E_DIR/stty")
-    for mode in icanon echo isig icrnl onlcr; do
+    for mode in icanon echo isig icrnl onlcr ixon; do
         grep -qE "(^| )$mode( |$)" <<<"$modes" || e2e_fail "the terminal was left with -$mode: $modes"
     done
     flags=$(e2e_tmux display-message -p \

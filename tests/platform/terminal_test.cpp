@@ -7,13 +7,17 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,6 +27,9 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/io_error.h"
+#include "platform/terminal_signals.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -184,6 +191,18 @@ TEST_F(Terminal, KeysArriveAsTheOldConsoleDeliveredThem) {
         {"\x1b[21~", {key::extended, key::f1 + 9}},
         {"\x1b", {key::escape}},
         {"x\x1bOAy", {'x', key::extended, key::up, 'y'}},
+        // Ctrl-S and Ctrl-Q, which flow control would take.
+        {"\x13", {19}},
+        {"\x11", {17}},
+        // A byte that is not UTF-8 costs only itself; alone it is Latin-1.
+        {"\xff" "AB", {'A', 'B'}},
+        {"\xe4" "A", {'A'}},
+        {"\xe4", {132}},
+        {"\xff", {152}},
+        {"\xc0\xaf" "z", {'z'}},
+        {"\xed\xa0\x80" "z", {'z'}},
+        {"\xf0\x9f\x8e" "z", {'z'}},
+        {"\xf0\x9f\x8e\xb8", {'?'}},
     };
     for (const Case& test : cases) {
         type(test.typed);
@@ -250,8 +269,14 @@ TEST_F(Terminal, TheStarsOfTheIntroUseLittleProcessor) {
     EXPECT_LT(processor_seconds() - processor_before, 0.25);
 }
 
+// Every signal whose default would end the process. SIGXFSZ is left out:
+// sent by the process to itself it reads as the kernel's for a write past
+// the file-size limit.
+const std::vector<int> ending_signals = {SIGINT,    SIGTERM, SIGHUP,  SIGPIPE, SIGQUIT, SIGUSR1,  SIGUSR2, SIGALRM,
+                                         SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGRTMIN, SIGRTMAX};
+
 TEST_F(Terminal, ASignalEndsAReadOrAWaitWithInterrupted) {
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (const int signal_number : ending_signals) {
         for (const bool reading : {true, false}) {
             std::thread sender([signal_number] {
                 std::this_thread::sleep_for(50ms);
@@ -293,11 +318,15 @@ TEST_F(Terminal, RestoringGivesBackTheModesAndTheSignals) {
     ASSERT_EQ(tcgetattr(terminal_descriptor(), &modes), 0);
     EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
     EXPECT_NE(modes.c_lflag & ISIG, 0u);
+    EXPECT_EQ(modes.c_iflag & (IXON | IXOFF), 0u);
 
     backend.reset();
     ASSERT_EQ(tcgetattr(terminal_descriptor(), &modes), 0);
     EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGTSTP}) {
+    EXPECT_NE(modes.c_iflag & IXON, 0u);
+    std::vector<int> handled = ending_signals;
+    handled.insert(handled.end(), {SIGXFSZ, SIGWINCH, SIGTSTP, SIGCONT});
+    for (const int signal_number : handled) {
         struct sigaction action {};
         sigaction(signal_number, nullptr, &action);
         EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal_number;
@@ -434,6 +463,96 @@ TEST_F(Terminal, WhileTheProgramOnlyWaitsTheGridIsSentAtMostOnceAFrame) {
         EXPECT_EQ(backend->read_key(), 'k');
     });
     EXPECT_NE(sent.find('Z'), std::string::npos);
+}
+
+// Runs `body` in a child process; what it returns is the child's exit
+// status.
+pid_t start_child(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    int status = 100;
+    try {
+        status = body();
+    } catch (...) {
+    }
+    _exit(status);
+}
+
+// How the child ended or stopped, as waitpid tells.
+int wait_for(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+TEST(TerminalSignals, AWritePastTheFileSizeLimitFailsWhileASentSigxfszInterrupts) {
+    std::string folder = (std::filesystem::temp_directory_path() / "vomp-xfsz.XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/vomp.sav";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+
+    const pid_t child = start_child([&] {
+        const rlimit limit{16, 16};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        install_signal_handlers();
+        try {
+            replace_file_atomically(path, std::string(100, 'x'));
+            return 1;
+        } catch (const IoError& error) {
+            if (error.code() != io_error::disk_write_error) return 2;
+        }
+        if (take_signal_notes().interrupting_signal != 0) return 3;
+        if (::write(ready[1], "r", 1) != 1) return 4;
+        pollfd woken{signal_wake_descriptor(), POLLIN, 0};
+        int woke = 0;
+        while ((woke = poll(&woken, 1, 10'000)) < 0 && errno == EINTR) {
+        }
+        if (woke != 1) return 5;
+        return take_signal_notes().interrupting_signal == SIGXFSZ ? 0 : 6;
+    });
+    close(ready[1]);
+    char byte = 0;
+    if (::read(ready[0], &byte, 1) == 1) kill(child, SIGXFSZ);
+    close(ready[0]);
+    const int status = wait_for(child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the save left a file";
+    std::filesystem::remove_all(folder);
+}
+
+// Ctrl-Z stops the program with SIGTSTP's default action, but not once the
+// shell has continued it since: under a shell that does not exec, the job
+// counts as stopped, and may be continued, before the program has acted.
+TEST(TerminalSignals, CtrlZStopsUnlessTheShellHasContinuedSince) {
+    const pid_t child = start_child([] {
+        // A process group of its own, whose stop is not discarded as an
+        // orphaned group's would be.
+        setpgid(0, 0);
+        install_signal_handlers();
+        kill(getpid(), SIGTSTP);
+        if (!take_signal_notes().suspended) return 1;
+        stop_until_continued();
+        kill(getpid(), SIGTSTP);
+        kill(getpid(), SIGCONT);
+        if (!take_signal_notes().suspended) return 2;
+        stop_until_continued();
+        return 0;
+    });
+    int status = wait_for(child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "Ctrl-Z did not stop the child";
+    EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
+    kill(child, SIGCONT);
+    status = wait_for(child);
+    if (WIFSTOPPED(status)) {
+        kill(child, SIGKILL);
+        wait_for(child);
+        FAIL() << "the child stopped again after it was continued";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
