@@ -8,6 +8,7 @@ packages=(
     libncurses-dev libxmp-dev libsdl2-dev
     googletest libgtest-dev
     tmux
+    clang libclang-rt-14-dev
 )
 
 missing=()
