@@ -1,6 +1,8 @@
 // What every fuzz target shares: a private folder as the current directory,
 // the headless console, a random source seeded from the input, the date
 // fixed at 20 December 2026 and silent music. Each input starts afresh.
+// The folder becomes the current directory at the first input, so a target
+// is given absolute paths (corpus, -dict, -artifact_prefix).
 #pragma once
 
 #include <cstddef>
