@@ -30,6 +30,8 @@ std::uint64_t setting(const char* name, std::uint64_t fallback) {
     return value != nullptr && *value != '\0' ? std::strtoull(value, nullptr, 10) : fallback;
 }
 
+std::uint64_t soak_seed() { return setting("VOMP_SOAK_SEED", 9); }
+
 class RandomPlayer {
 public:
     explicit RandomPlayer(std::uint64_t seed) : random_(seed) {}
@@ -113,14 +115,15 @@ protected:
     std::uint64_t keys_played = 0;
 
 private:
-    harness::SeededRandom draws_{setting("VOMP_SOAK_SEED", 9) * 2 + 1};
+    // The game's draws, a stream apart from the keys'.
+    harness::SeededRandom draws_{soak_seed() * 2 + 1};
     harness::SilentMusic music_;
 };
 
 TEST_F(Soak, RandomKeysThroughWholeGamesWithASaveAndLoadInTheMiddle) {
     const std::uint64_t games = setting("VOMP_SOAK_GAMES", 20);
     const std::uint64_t keys_per_game = setting("VOMP_SOAK_KEYS", 1000);
-    const std::uint64_t seed = setting("VOMP_SOAK_SEED", 9);
+    const std::uint64_t seed = soak_seed();
     ASSERT_FALSE(read_file("vomp.dat").empty());
     RandomPlayer player(seed);
     std::uint64_t round_trips = 0;
