@@ -22,11 +22,15 @@ struct HallOfFameEntry {
     std::int16_t date_year = 0;
     std::int16_t date_month = 0;
     std::int16_t date_day = 0;
+
+    bool operator==(const HallOfFameEntry&) const = default;
 };
 
 // The three best results, place 1 (best) first.
 struct HallOfFame {
     std::array<HallOfFameEntry, 3> places;
+
+    bool operator==(const HallOfFame&) const = default;
 };
 
 struct GameState {
@@ -128,6 +132,8 @@ struct GameState {
     std::int16_t loop_mode = 0;
     std::int16_t music_play_status = 0;  // written by music_play; nothing reads it
     std::string module_file;
+
+    bool operator==(const GameState&) const = default;
 };
 
 inline constexpr std::int16_t resume_marker_loaded = 112;

@@ -10,6 +10,7 @@ packages=(
     tmux
     ncurses-term
     dpkg-dev lintian desktop-file-utils appstream file unifont
+    clang libclang-rt-14-dev
 )
 
 missing=()

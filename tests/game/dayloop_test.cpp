@@ -474,9 +474,9 @@ std::vector<PassCase> pass_cases() {
         {"no album", [] { game.records_released = 0; }},
         {"99 mk", [] { game.money = 99; }},
     };
-    for (const auto& [shortfall, lower] : night_shortfalls) {
+    for (const auto& [shortfall, lower_one] : night_shortfalls) {
         cases.push_back({"no night events with " + shortfall,
-                         [lower] {
+                         [lower = lower_one] {
                              game.instruments = 5;
                              game.gigs_played = 5;
                              game.next_fan_letter_gig = 6;
