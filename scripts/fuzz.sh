@@ -60,7 +60,7 @@ for index in "${!targets[@]}"; do
         echo "finding of $target: $input"
         echo "  reproduce with: $build/tests/fuzz/fuzz_$target $input"
     done
-    echo "fuzz_$target: ${executed:-0} inputs in ${seconds} s, $found findings (log: $build/$target.log)"
+    echo "fuzz_$target: ${executed:-0} inputs in ${seconds} s, $found findings (log: ${build#"$root"/}/$target.log)"
     if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
         failed=1
         [ "$found" -ne 0 ] || tail -n 30 "$build/$target.log"
