@@ -8,6 +8,8 @@ packages=(
     libncurses-dev libxmp-dev libsdl2-dev
     googletest libgtest-dev
     tmux
+    unifont
+    xvfb xdotool imagemagick python3
 )
 
 missing=()
