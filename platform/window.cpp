@@ -16,6 +16,7 @@
 
 #include "platform/cp437.h"
 #include "platform/pc_keys.h"
+#include "platform/quiet_standard_error.h"
 #include "platform/shared_library.h"
 #include "platform/terminal.h"
 #include "platform/terminal_signals.h"
@@ -33,7 +34,7 @@ namespace {
     USE(SDL_GetRendererOutputSize) USE(SDL_CreateTexture) USE(SDL_DestroyTexture) USE(SDL_UpdateTexture)     \
     USE(SDL_SetRenderDrawColor) USE(SDL_RenderClear) USE(SDL_RenderCopy) USE(SDL_RenderPresent)              \
     USE(SDL_PollEvent) USE(SDL_WaitEvent) USE(SDL_WaitEventTimeout) USE(SDL_PushEvent)                       \
-    USE(SDL_RegisterEvents) USE(SDL_StartTextInput)
+    USE(SDL_RegisterEvents) USE(SDL_StartTextInput) USE(SDL_WasInit) USE(SDL_Quit)
 
 struct Sdl {
 #define VOMP_SDL_MEMBER(name) decltype(&::name) name = nullptr;
@@ -174,9 +175,17 @@ WindowBackend::Window::Window(const std::string& font_path) {
     // still choose otherwise.
     sdl.SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw WindowUnavailable(one_line(std::string("cannot open a window: ") + sdl.SDL_GetError()));
-    video_started = true;
+    // Displays only: without one, SDL would fall back to drawing nowhere.
+    sdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm");
+    {
+        QuietStandardError quiet;
+        video_started = sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!video_started) {
+        const std::string reason = sdl.SDL_GetError();
+        close();
+        throw WindowUnavailable(one_line("cannot open a window: no display (" + reason + ")"));
+    }
 
     // Three quarters of the desktop's height or width, in 4:3.
     SDL_DisplayMode desktop{};
@@ -223,6 +232,9 @@ void WindowBackend::Window::close() {
     window = nullptr;
     if (video_started) sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO);
     video_started = false;
+    // The last part of SDL to end (the music may still play) lets go of what
+    // SDL keeps for all its parts: the hints, the D-Bus connection.
+    if (sdl.SDL_WasInit(0) == 0) sdl.SDL_Quit();
 }
 
 void WindowBackend::Window::watch_signals() {
