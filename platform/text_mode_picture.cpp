@@ -105,7 +105,9 @@ std::int64_t next_character_blink(std::int64_t milliseconds) {
     return next_phase_change(milliseconds, character_blink_frames);
 }
 
-std::int64_t next_cursor_blink(std::int64_t milliseconds) { return next_phase_change(milliseconds, cursor_blink_frames); }
+std::int64_t next_cursor_blink(std::int64_t milliseconds) {
+    return next_phase_change(milliseconds, cursor_blink_frames);
+}
 
 bool characters_blink_visibly(const Screen& screen, const Font& font) {
     return std::any_of(screen.cells.begin(), screen.cells.end(), [&](const Cell& cell) {
@@ -136,7 +138,8 @@ void render_text_mode(const Screen& screen, const Font& font, BlinkPhases phases
             const bool under_cursor =
                 phases.cursor_shown && column == screen.cursor_column && row == screen.cursor_row;
             const auto& glyph = font.glyphs[cell.character];
-            std::uint32_t* dots = &picture.pixels[((row - 1) * cell_height) * picture_width + (column - 1) * cell_width];
+            const int first_dot = (row - 1) * cell_height * picture_width + (column - 1) * cell_width;
+            std::uint32_t* dots = &picture.pixels[first_dot];
             for (int dot_row = 0; dot_row < cell_height; ++dot_row, dots += picture_width) {
                 if (under_cursor && dot_row >= cursor_first_row) {
                     std::fill(dots, dots + cell_width, foreground);

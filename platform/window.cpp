@@ -349,7 +349,8 @@ void WindowBackend::Window::handle_key(const SDL_KeyboardEvent& pressed) {
 void WindowBackend::Window::handle_text(const char* text) {
     if (dropping_text) return;
     const std::string_view typed(text);
-    for (std::size_t position = 0; position < typed.size();) keys.push_back(unicode_to_cp437(next_utf8_character(typed, position)));
+    for (std::size_t position = 0; position < typed.size();)
+        keys.push_back(unicode_to_cp437(next_utf8_character(typed, position)));
 }
 
 void WindowBackend::Window::handle(const SDL_Event& event) {
