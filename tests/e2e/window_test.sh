@@ -57,7 +57,8 @@ start_game() {
 
 # Whether the window shows `text` at column, row in these colours.
 window_shows() {
-    import -window "$window" -depth 8 "$E2E_DIR/shot.ppm" 2>/dev/null &&
+    # import waits for a click when the window is gone: never for long.
+    timeout 10 import -window "$window" -depth 8 "$E2E_DIR/shot.ppm" 2>/dev/null &&
         python3 "$picture_check" "$E2E_DIR/shot.ppm" "$@" >"$E2E_DIR/picture.log"
 }
 
