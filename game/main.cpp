@@ -1,4 +1,4 @@
 #include "game/shell.h"
-#include "platform/terminal.h"
+#include "platform/run.h"
 
-int main() { return platform::run_on_terminal(run_main_menu); }
+int main() { return platform::run_on_console(run_main_menu); }

@@ -11,6 +11,7 @@ packages=(
     ncurses-term
     dpkg-dev lintian desktop-file-utils appstream file unifont
     clang libclang-rt-14-dev
+    xvfb xdotool imagemagick python3
 )
 
 missing=()

@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "platform/run.h"
 #include "setup/setup.h"
 
-int main() { return platform::run_on_terminal(run_setup); }
+int main() { return platform::run_on_console(run_setup); }

@@ -1,0 +1,16 @@
+// The one start of both programs: the console they run on is chosen by the
+// environment.
+#pragma once
+
+namespace platform {
+
+// Runs a whole program on the console that VOMP_DISPLAY names: "window" for
+// a window of its own, anything else (or nothing) for the terminal, as
+// run_on_terminal does. A window that cannot be opened ends the run before
+// the program starts, with its reason as one line on standard error and
+// window_unavailable_exit_code. Otherwise the exit codes are those of
+// run_on_terminal: the program's own, a run-time I/O error's number, 128 +
+// the signal's number after an interruption.
+int run_on_console(int (*program)());
+
+}  // namespace platform

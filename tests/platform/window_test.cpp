@@ -1,0 +1,176 @@
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/shared_library.h"
+#include "platform/terminal.h"
+
+namespace {
+
+using namespace platform;
+
+// The window on SDL's dummy video driver, which needs no display; the test
+// types by putting SDL's own keyboard events into its queue.
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!load_hex_font(unifont_path)) GTEST_SKIP() << unifont_path << " is not installed";
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_NE(push_event, nullptr);
+        window = std::make_unique<WindowBackend>();
+        Screen screen;
+        window->show(screen);
+    }
+
+    void press(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = modifiers;
+        push_event(&event);
+    }
+
+    void type(const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+        push_event(&event);
+    }
+
+    void push(Uint32 type) {
+        SDL_Event event{};
+        event.type = type;
+        push_event(&event);
+    }
+
+    std::vector<int> keys_read(std::size_t count) {
+        std::vector<int> codes;
+        while (codes.size() < count) codes.push_back(window->read_key());
+        return codes;
+    }
+
+    SharedLibrary sdl{"libSDL2-2.0.so.0"};
+    decltype(&SDL_PushEvent) push_event = sdl.function<decltype(&SDL_PushEvent)>("SDL_PushEvent");
+    std::unique_ptr<WindowBackend> window;
+};
+
+TEST_F(Window, KeysComeAsTheTerminalDeliversThem) {
+    struct Pressed {
+        SDL_Keycode key;
+        Uint16 modifiers;
+        std::vector<int> codes;
+    };
+    const Pressed presses[] = {
+        {SDLK_RETURN, KMOD_NONE, {13}},       {SDLK_KP_ENTER, KMOD_NONE, {13}},
+        {SDLK_BACKSPACE, KMOD_NONE, {8}},     {SDLK_TAB, KMOD_NONE, {9}},
+        {SDLK_TAB, KMOD_LSHIFT, {0, 15}},     {SDLK_ESCAPE, KMOD_NONE, {27}},
+        {SDLK_UP, KMOD_NONE, {0, 72}},        {SDLK_DOWN, KMOD_NONE, {0, 80}},
+        {SDLK_LEFT, KMOD_NONE, {0, 75}},      {SDLK_RIGHT, KMOD_NONE, {0, 77}},
+        {SDLK_HOME, KMOD_NONE, {0, 71}},      {SDLK_END, KMOD_NONE, {0, 79}},
+        {SDLK_PAGEUP, KMOD_NONE, {0, 73}},    {SDLK_PAGEDOWN, KMOD_NONE, {0, 81}},
+        {SDLK_INSERT, KMOD_NONE, {0, 82}},    {SDLK_DELETE, KMOD_NONE, {0, 83}},
+        {SDLK_F1, KMOD_NONE, {0, 59}},        {SDLK_F10, KMOD_NONE, {0, 68}},
+        {SDLK_KP_8, KMOD_NONE, {0, 72}},      {SDLK_KP_3, KMOD_NONE, {0, 81}},
+        {SDLK_a, KMOD_LALT, {0, 30}},         {SDLK_k, KMOD_LALT, {0, 37}},
+        {SDLK_1, KMOD_LALT, {0, 120}},        {SDLK_0, KMOD_LALT, {0, 129}},
+        {SDLK_a, KMOD_LCTRL, {1}},
+    };
+    for (const Pressed& pressed : presses) {
+        press(pressed.key, pressed.modifiers);
+        EXPECT_EQ(keys_read(pressed.codes.size()), pressed.codes) << "key " << pressed.key;
+    }
+}
+
+TEST_F(Window, TypedTextComesInTheCodePageAndUnknownCharactersAsQuestionMarks) {
+    type("a");
+    type("Ä");
+    type("€");
+    type("ö ");
+    EXPECT_EQ(keys_read(5), (std::vector<int>{'a', 0x8E, '?', 0x94, ' '}));
+}
+
+TEST_F(Window, TheTextOfAnAltKeyAndTheFullScreenKeysAreNotTyped) {
+    press(SDLK_x, KMOD_LALT);
+    type("x");
+    press(SDLK_PERIOD, KMOD_LALT);  // Alt and no letter or digit: nothing
+    type(".");
+    press(SDLK_RETURN, KMOD_LALT);
+    press(SDLK_RETURN, KMOD_LALT);
+    press(SDLK_F11);
+    press(SDLK_F11);
+    press(SDLK_LALT, KMOD_LALT);  // Alt let go before the next key
+    press(SDLK_b);
+    type("b");
+    press(SDLK_2, KMOD_RALT);  // AltGr types a character of its own
+    type("@");
+    EXPECT_EQ(keys_read(4), (std::vector<int>{0, 45, 'b', '@'}));
+    EXPECT_FALSE(window->key_waiting());
+}
+
+TEST_F(Window, KeysTypedDuringAWaitAreKeptForTheNextRead) {
+    type("1");
+    press(SDLK_ESCAPE);
+    window->wait(30);
+    EXPECT_TRUE(window->key_waiting());
+    EXPECT_EQ(keys_read(2), (std::vector<int>{'1', 27}));
+    EXPECT_FALSE(window->key_waiting());
+}
+
+TEST_F(Window, CtrlCClosingTheWindowAndSignalsEndTheProgram) {
+    press(SDLK_c, KMOD_LCTRL);
+    try {
+        window->read_key();
+        FAIL() << "Ctrl-C was read as a key";
+    } catch (const Interrupted& interruption) {
+        EXPECT_EQ(interruption.signal_number(), SIGINT);
+    }
+    push(SDL_QUIT);
+    try {
+        window->wait(1000);
+        FAIL() << "the wait went on after the window closed";
+    } catch (const Interrupted& interruption) {
+        EXPECT_EQ(interruption.signal_number(), SIGINT);
+    }
+    raise(SIGTERM);
+    try {
+        window->read_key();
+        FAIL() << "the read went on after SIGTERM";
+    } catch (const Interrupted& interruption) {
+        EXPECT_EQ(interruption.signal_number(), SIGTERM);
+    }
+}
+
+TEST(WindowUnavailable, NoDisplayAndNoFontAreOneLineEach) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    try {
+        WindowBackend window("/nonexistent/unifont.hex");
+        FAIL() << "a window without its font";
+    } catch (const WindowUnavailable& unavailable) {
+        EXPECT_STREQ(unavailable.what(),
+                     "cannot open a window: the font /nonexistent/unifont.hex is missing (Debian package unifont)");
+    }
+    if (!load_hex_font(unifont_path)) return;
+    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+    try {
+        WindowBackend window;
+        FAIL() << "a window without a display";
+    } catch (const WindowUnavailable& unavailable) {
+        const std::string reason = unavailable.what();
+        EXPECT_EQ(reason.rfind("cannot open a window: ", 0), 0u) << reason;
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+    }
+    // The failed start left nothing behind: the next window opens.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_NO_THROW(WindowBackend{});
+}
+
+}  // namespace
