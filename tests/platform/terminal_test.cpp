@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -297,6 +298,8 @@ TEST_F(Terminal, ASignalEndsAReadOrAWaitWithInterrupted) {
             EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "signal " << signal_number;
         }
     }
+    kill(getpid(), SIGTERM);
+    EXPECT_THROW(backend->key_waiting(), Interrupted);
 }
 
 TEST_F(Terminal, AReadFromATerminalThatHungUpEndsWithInterrupted) {
@@ -421,6 +424,56 @@ TEST_F(Terminal, AChangeThatNobodyCanSeeSendsNothing) {
             EXPECT_EQ(sent, "") << test.change;
         }
     }
+}
+
+// The read and write calls the process has made so far, from /proc/self/io;
+// taking them costs one read.
+struct SystemCalls {
+    long reads = -1;
+    long writes = -1;
+};
+
+SystemCalls system_calls() {
+    SystemCalls calls;
+    const int file = open("/proc/self/io", O_RDONLY);
+    if (file < 0) return calls;
+    std::array<char, 1024> text{};
+    const ssize_t count = ::read(file, text.data(), text.size() - 1);
+    close(file);
+    if (count <= 0) return calls;
+    const std::string_view lines(text.data(), static_cast<std::size_t>(count));
+    const auto field = [&](std::string_view name) {
+        const std::size_t at = lines.find(name);
+        return at == std::string_view::npos ? -1 : std::atol(text.data() + at + name.size());
+    };
+    calls.reads = field("syscr: ");
+    calls.writes = field("syscw: ");
+    return calls;
+}
+
+// The intro tests for a key after every star: when none was typed, the test
+// reads nothing and sends nothing. A grid reaches the terminal in one write,
+// however many places of it changed.
+TEST_F(Terminal, AKeyTestThatFindsNothingReadsNothingAndAGridGoesInOneWrite) {
+    sent_by([] {});  // what the first show sent has all been read
+    const SystemCalls before = system_calls();
+    if (before.reads < 0) GTEST_SKIP() << "no /proc/self/io";
+    for (int test = 0; test < 100; ++test) ASSERT_FALSE(backend->key_waiting());
+    const SystemCalls after = system_calls();
+    EXPECT_EQ(after.reads - before.reads, 1);
+    EXPECT_EQ(after.writes - before.writes, 0);
+
+    for (int star = 0; star < 6; ++star)
+        screen.at(star * 13 + 2, star * 4 + 1) = Cell{'*', static_cast<std::uint8_t>(star + 9)};
+    long grid_writes = -1;
+    const std::string sent = sent_by([&] {
+        const SystemCalls before_grid = system_calls();
+        backend->show(screen);
+        backend->wait(40);
+        grid_writes = system_calls().writes - before_grid.writes;
+    });
+    EXPECT_EQ(grid_writes, 1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), '*'), 6);
 }
 
 // The intro's stars: a star and a short pause, over and over. At most one
