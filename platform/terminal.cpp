@@ -518,9 +518,12 @@ void take_over_terminal() {
         refuse_terminal_type();
     }
     // ncurses (6.4) writes its buffer out at every cursor move of a refresh
-    // until it has once come back from endwin: with one endwin before
-    // anything shows, each later refresh reaches the terminal as one write.
+    // until it has once come back from endwin: after one endwin and refresh
+    // before anything shows, each refresh reaches the terminal as one write.
+    // The first show clears the screen anew, in the colours started below.
     endwin();
+    refresh();
+    clearok(curscr, TRUE);
     leave_alternate_screen();
     // A refresh is drawn whole: no look for typed keys at its start and
     // every few rows.

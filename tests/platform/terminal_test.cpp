@@ -372,6 +372,33 @@ TEST_F(Terminal, BrownIsSentAsTheTerminalCanShowIt) {
     }
 }
 
+// The screen is cleared in the colours of program start, not in the
+// terminal's own (which may be dark on light), also where the terminal has
+// no alternate screen to leave.
+TEST_F(Terminal, TheFirstScreenIsClearedInBlack) {
+    struct Case {
+        const char* type;
+        std::string_view clear;
+        std::string_view black_background;
+    };
+    const Case cases[] = {
+        {"xterm-256color", "\x1b[H\x1b[2J", "\x1b[48;5;16m"},
+        {"linux", "\x1b[H\x1b[J", "\x1b[40m"},
+    };
+    for (const Case& test : cases) {
+        backend.reset();
+        setenv("TERM", test.type, 1);
+        backend = std::make_unique<TerminalBackend>(terminal_descriptor(), terminal_descriptor());
+        const std::string sent = sent_by([&] { backend->show(screen); });
+        const std::size_t clear = sent.rfind(test.clear);
+        ASSERT_NE(clear, std::string::npos) << test.type;
+        const std::size_t black = sent.rfind(test.black_background, clear);
+        const std::size_t own_colours = sent.rfind("\x1b[39;49m", clear);
+        EXPECT_TRUE(black != std::string::npos && (own_colours == std::string::npos || black > own_colours))
+            << test.type << ": " << testing::PrintToString(sent);
+    }
+}
+
 // A blank's look is its background: codes 0, 32 and 255 in any text colour,
 // blinking or not, look the same on one background.
 TEST_F(Terminal, AChangeThatNobodyCanSeeSendsNothing) {
