@@ -350,6 +350,9 @@ using Clock = std::chrono::steady_clock;
 // stars) shows the grid faster than any screen can: the terminal is sent at
 // most one grid a frame, about sixty a second.
 constexpr auto frame_interval = std::chrono::microseconds(16'667);
+// A grid that falls due this little before a wait ends is sent at its end,
+// so that a short pause (a star's 5 ms) costs one sleep, not two.
+constexpr auto late_send_allowance = std::chrono::milliseconds(5);
 
 // One terminal per process: the signal handlers and ncurses are the
 // process's own.
@@ -514,7 +517,17 @@ void take_over_terminal() {
         release_terminal();
         refuse_terminal_type();
     }
+    // ncurses (6.4) writes its buffer out at every cursor move of a refresh
+    // until it has once come back from endwin: after one endwin and refresh
+    // before anything shows, each refresh reaches the terminal as one write.
+    // The first show clears the screen anew, in the colours started below.
+    endwin();
+    refresh();
+    clearok(curscr, TRUE);
     leave_alternate_screen();
+    // A refresh is drawn whole: no look for typed keys at its start and
+    // every few rows.
+    typeahead(-1);
     cbreak();  // not raw: Ctrl-C still sends SIGINT
     noecho();
     nonl();
@@ -541,11 +554,24 @@ void show_size_notice() {
     terminal.shown_is_current = false;
 }
 
-bool same_cells(const Screen& one, const Screen& other, int row) {
-    for (int column = 1; column <= screen_columns; ++column) {
-        if (!looks_the_same(one.at(column, row), other.at(column, row))) return false;
-    }
-    return true;
+// Columns first to last of a row; empty when first > last.
+struct Span {
+    int first;
+    int last;
+};
+
+// From the first to the last cell of `row` that looks different in the two
+// grids.
+Span changed_cells(const Screen& one, const Screen& other, int row) {
+    const Cell* cells = &one.at(1, row);
+    const Cell* other_cells = &other.at(1, row);
+    if (std::memcmp(cells, other_cells, sizeof(Cell) * screen_columns) == 0) return {1, 0};
+    int first = 0;
+    while (first < screen_columns && looks_the_same(cells[first], other_cells[first])) ++first;
+    if (first == screen_columns) return {1, 0};
+    int last = screen_columns - 1;
+    while (looks_the_same(cells[last], other_cells[last])) --last;
+    return {first + 1, last + 1};
 }
 
 // Sends what changed since the last show; nothing when nothing did.
@@ -568,8 +594,9 @@ void draw_latest() {
     sent.cursor_row = latest.cursor_row;
     std::array<cchar_t, screen_columns> line;
     for (int row = 1; row <= screen_rows; ++row) {
-        if (current && same_cells(latest, shown, row)) continue;
-        for (int column = 1; column <= screen_columns; ++column) {
+        const Span span = current ? changed_cells(latest, shown, row) : Span{1, screen_columns};
+        if (span.first > span.last) continue;
+        for (int column = span.first; column <= span.last; ++column) {
             Cell cell = latest.at(column, row);
             // A blank goes as the terminal shows it already, or else in the
             // colours of the cell before it: neither a change nobody can see
@@ -582,9 +609,9 @@ void draw_latest() {
                 }
             }
             sent.at(column, row) = cell;
-            line[column - 1] = terminal_cell(cell, terminal.colors);
+            line[column - span.first] = terminal_cell(cell, terminal.colors);
         }
-        mvadd_wchnstr(row - 1, 0, line.data(), screen_columns);
+        mvadd_wchnstr(row - 1, span.first - 1, line.data(), span.last - span.first + 1);
         changed = true;
     }
     if (!changed) return;
@@ -596,8 +623,8 @@ void draw_latest() {
 }
 
 // The latest grid, once a frame interval has passed since the last send.
-void send_when_due() {
-    if (terminal.send_pending && Clock::now() - terminal.last_send >= frame_interval) draw_latest();
+void send_when_due(Clock::time_point now) {
+    if (terminal.send_pending && now - terminal.last_send >= frame_interval) draw_latest();
 }
 
 void send_pending_now() {
@@ -640,8 +667,7 @@ void suspend_program() {
 
 // Acts on what the signal handlers noted: an interruption travels up as
 // Interrupted, Ctrl-Z stops, a new terminal size redraws the screen.
-void handle_signals() {
-    const SignalNotes notes = take_signal_notes();
+void act_on_signals(const SignalNotes& notes) {
     if (notes.interrupting_signal != 0) throw Interrupted(notes.interrupting_signal);
     if (notes.suspended) {
         suspend_program();
@@ -654,6 +680,15 @@ void handle_signals() {
         follow_terminal_size();
     }
 }
+
+// Costs no system call when no signal came.
+void handle_signals() {
+    if (signal_noted()) act_on_signals(take_signal_notes());
+}
+
+// After a sleep that the wake descriptor ended: its bytes are read even
+// when the note that goes with them came first and was taken already.
+void handle_waking_signals() { act_on_signals(take_signal_notes()); }
 
 // All that the terminal has sent: a character's bytes arrive together, so a
 // first byte alone is given as long as an Esc's delay to be followed.
@@ -713,6 +748,14 @@ Woken sleep_until_woken(int timeout, bool watch_input) {
     return Woken::input;
 }
 
+// Whether the terminal has sent anything (or hung up) that ncurses has not
+// read yet. What ncurses read it has handed over already: its reads end
+// only when it holds nothing more.
+bool input_arrived() {
+    pollfd readable{terminal.input_descriptor, POLLIN, 0};
+    return poll(&readable, 1, 0) > 0;
+}
+
 }  // namespace
 
 TerminalBackend::TerminalBackend(int input_descriptor, int output_descriptor) {
@@ -736,7 +779,7 @@ void TerminalBackend::show(const Screen& screen) {
     take_over_terminal();
     terminal.latest = screen;
     terminal.send_pending = true;
-    send_when_due();
+    send_when_due(Clock::now());
 }
 
 int TerminalBackend::read_key() {
@@ -750,31 +793,38 @@ int TerminalBackend::read_key() {
             terminal.keys.pop_front();
             return code;
         }
+        const Woken woken = sleep_until_woken(-1, true);
         // The terminal is gone (its window closed without a SIGHUP reaching
         // us): no key will ever come.
-        if (sleep_until_woken(-1, true) == Woken::hang_up) throw Interrupted(SIGHUP);
+        if (woken == Woken::hang_up) throw Interrupted(SIGHUP);
+        if (woken == Woken::signal) handle_waking_signals();
     }
 }
 
+// A test that finds nothing (the intro's, after every star) costs one poll.
 bool TerminalBackend::key_waiting() {
     take_over_terminal();
     handle_signals();
-    collect_keys();
+    if (input_arrived()) collect_keys();
     return !terminal.keys.empty();
 }
 
 // A grid shown just before is sent when its frame interval has passed, in
-// this wait or a later one, or by the next key read.
+// this wait (at its end, when that is at most late_send_allowance later) or
+// a later one, or by the next key read.
 void TerminalBackend::wait(int milliseconds) {
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    Clock::time_point now = Clock::now();
+    const Clock::time_point end = now + std::chrono::milliseconds(milliseconds);
+    handle_signals();
     for (;;) {
-        handle_signals();
-        send_when_due();
-        const Clock::time_point now = Clock::now();
+        send_when_due(now);
         if (now >= end) return;
-        const Clock::time_point wake = terminal.send_pending ? std::min(end, terminal.last_send + frame_interval) : end;
+        const Clock::time_point due = terminal.last_send + frame_interval;
+        const Clock::time_point wake = terminal.send_pending && end - due > late_send_allowance ? due : end;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
-        sleep_until_woken(static_cast<int>(std::max<std::int64_t>(left, 0)), false);
+        if (sleep_until_woken(static_cast<int>(std::max<std::int64_t>(left, 0)), false) == Woken::signal)
+            handle_waking_signals();
+        now = Clock::now();
     }
 }
 

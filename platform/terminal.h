@@ -24,10 +24,12 @@ private:
 
 // Shows the grid on the terminal and reads its keyboard. Shows come at most
 // one a frame (about sixty a second): a grid shown sooner is sent when its
-// frame interval has passed, during a wait, and at once by a key read or the
-// restore. The terminal is taken over on the first show, not before, so that whatever the program
-// opens first (the audio device) may still write to it. Only one may exist
-// at a time: it owns the process's signal handlers while it lives.
+// frame interval has passed, during a wait (at its end when that comes a few
+// milliseconds later), and at once by a key read or the restore. Each grid
+// is sent in one write; a key test that finds nothing costs one poll. The
+// terminal is taken over on the first show, not before, so that whatever
+// the program opens first (the audio device) may still write to it. Only one
+// may exist at a time: it owns the process's signal handlers while it lives.
 class TerminalBackend final : public Backend {
 public:
     // The terminal on these descriptors: standard input and output, or a

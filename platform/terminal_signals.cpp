@@ -176,6 +176,10 @@ SignalNotes take_signal_notes() {
     return notes;
 }
 
+bool signal_noted() {
+    return interrupting_signal != 0 || resize_pending != 0 || suspend_pending != 0 || continue_pending != 0;
+}
+
 void arm_crash_restore(int input_descriptor, int output_descriptor, const termios& modes,
                        std::string_view reset_sequence) {
     crash_restore.armed = 0;

@@ -35,6 +35,11 @@ struct SignalNotes {
 
 // What arrived since the last call, forgotten as it is handed over.
 SignalNotes take_signal_notes();
+// Whether anything arrived since the last take_signal_notes, without a
+// system call. A handler notes its signal before it wakes the sleeper, so a
+// signal that lands on another thread may leave its wake byte behind a note
+// already taken: the wake descriptor is read after every wake all the same.
+bool signal_noted();
 
 // What the crash handler writes to the terminal (the strings that reset
 // attributes, cursor and keypad) and the modes it puts back.

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -297,6 +298,8 @@ TEST_F(Terminal, ASignalEndsAReadOrAWaitWithInterrupted) {
             EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "signal " << signal_number;
         }
     }
+    kill(getpid(), SIGTERM);
+    EXPECT_THROW(backend->key_waiting(), Interrupted);
 }
 
 TEST_F(Terminal, AReadFromATerminalThatHungUpEndsWithInterrupted) {
@@ -369,6 +372,33 @@ TEST_F(Terminal, BrownIsSentAsTheTerminalCanShowIt) {
     }
 }
 
+// The screen is cleared in the colours of program start, not in the
+// terminal's own (which may be dark on light), also where the terminal has
+// no alternate screen to leave.
+TEST_F(Terminal, TheFirstScreenIsClearedInBlack) {
+    struct Case {
+        const char* type;
+        std::string_view clear;
+        std::string_view black_background;
+    };
+    const Case cases[] = {
+        {"xterm-256color", "\x1b[H\x1b[2J", "\x1b[48;5;16m"},
+        {"linux", "\x1b[H\x1b[J", "\x1b[40m"},
+    };
+    for (const Case& test : cases) {
+        backend.reset();
+        setenv("TERM", test.type, 1);
+        backend = std::make_unique<TerminalBackend>(terminal_descriptor(), terminal_descriptor());
+        const std::string sent = sent_by([&] { backend->show(screen); });
+        const std::size_t clear = sent.rfind(test.clear);
+        ASSERT_NE(clear, std::string::npos) << test.type;
+        const std::size_t black = sent.rfind(test.black_background, clear);
+        const std::size_t own_colours = sent.rfind("\x1b[39;49m", clear);
+        EXPECT_TRUE(black != std::string::npos && (own_colours == std::string::npos || black > own_colours))
+            << test.type << ": " << testing::PrintToString(sent);
+    }
+}
+
 // A blank's look is its background: codes 0, 32 and 255 in any text colour,
 // blinking or not, look the same on one background.
 TEST_F(Terminal, AChangeThatNobodyCanSeeSendsNothing) {
@@ -421,6 +451,56 @@ TEST_F(Terminal, AChangeThatNobodyCanSeeSendsNothing) {
             EXPECT_EQ(sent, "") << test.change;
         }
     }
+}
+
+// The read and write calls the process has made so far, from /proc/self/io;
+// taking them costs one read.
+struct SystemCalls {
+    long reads = -1;
+    long writes = -1;
+};
+
+SystemCalls system_calls() {
+    SystemCalls calls;
+    const int file = open("/proc/self/io", O_RDONLY);
+    if (file < 0) return calls;
+    std::array<char, 1024> text{};
+    const ssize_t count = ::read(file, text.data(), text.size() - 1);
+    close(file);
+    if (count <= 0) return calls;
+    const std::string_view lines(text.data(), static_cast<std::size_t>(count));
+    const auto field = [&](std::string_view name) {
+        const std::size_t at = lines.find(name);
+        return at == std::string_view::npos ? -1 : std::atol(text.data() + at + name.size());
+    };
+    calls.reads = field("syscr: ");
+    calls.writes = field("syscw: ");
+    return calls;
+}
+
+// The intro tests for a key after every star: when none was typed, the test
+// reads nothing and sends nothing. A grid reaches the terminal in one write,
+// however many places of it changed.
+TEST_F(Terminal, AKeyTestThatFindsNothingReadsNothingAndAGridGoesInOneWrite) {
+    sent_by([] {});  // what the first show sent has all been read
+    const SystemCalls before = system_calls();
+    if (before.reads < 0) GTEST_SKIP() << "no /proc/self/io";
+    for (int test = 0; test < 100; ++test) ASSERT_FALSE(backend->key_waiting());
+    const SystemCalls after = system_calls();
+    EXPECT_EQ(after.reads - before.reads, 1);
+    EXPECT_EQ(after.writes - before.writes, 0);
+
+    for (int star = 0; star < 6; ++star)
+        screen.at(star * 13 + 2, star * 4 + 1) = Cell{'*', static_cast<std::uint8_t>(star + 9)};
+    long grid_writes = -1;
+    const std::string sent = sent_by([&] {
+        const SystemCalls before_grid = system_calls();
+        backend->show(screen);
+        backend->wait(40);
+        grid_writes = system_calls().writes - before_grid.writes;
+    });
+    EXPECT_EQ(grid_writes, 1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), '*'), 6);
 }
 
 // The intro's stars: a star and a short pause, over and over. At most one
