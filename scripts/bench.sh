@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the release programs and runs the benchmarks, each printing its own
+# table. Options go to every script (for example --runs 5 --rest-seconds 10).
+# Installs nothing: a peer that is not installed is left out and said so.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/release"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOMP_TESTS=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)" >/dev/null
+
+python3 "$root/bench/bench.py" --build "$build" "$@"
