@@ -9,6 +9,7 @@ medians. Nothing is asserted; this is a benchmark, not a test.
 """
 
 import argparse
+import atexit
 import fcntl
 import os
 import pty
@@ -16,6 +17,7 @@ import re
 import select
 import shutil
 import signal
+import socket
 import statistics
 import struct
 import subprocess
@@ -39,6 +41,13 @@ DOPEWARS_TITLE = b"Press any key..."
 DOPEWARS_PROMPT = b"Will you B>uy"
 
 SAVE_MAGIC = b"\x53\x2B\xE6\xDB\x5C"
+
+
+def temporary_folder(prefix):
+    """A fresh folder, removed when the bench ends."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    atexit.register(shutil.rmtree, folder, True)
+    return folder
 
 
 class Screen:
@@ -260,7 +269,7 @@ class Vomp:
         self.module = os.path.join(build, "vomp.cfg")
 
     def folder(self, setup_choice):
-        folder = tempfile.mkdtemp(prefix="vomp-bench.")
+        folder = temporary_folder("vomp-bench.")
         shutil.copy(os.path.join(ROOT, "data", "vomp.dat"), folder)
         shutil.copy(self.module, folder)
         with open(os.path.join(folder, "setup.cfg"), "wb") as file:
@@ -294,7 +303,7 @@ class Vomp:
         return session
 
     def setup_start(self):
-        folder = tempfile.mkdtemp(prefix="vomp-bench.")
+        folder = temporary_folder("vomp-bench.")
         env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
         return Session([self.setup], folder, env)
 
@@ -345,7 +354,12 @@ def stop(session):
     return peak
 
 
+def progress(what):
+    print(f"measuring {what}...", file=sys.stderr, flush=True)
+
+
 def median(values):
+    values = [value for value in values if value is not None]
     return statistics.median(values) if values else None
 
 
@@ -367,6 +381,7 @@ def rest_cpu(start, seconds, runs):
 
 
 def measure_vomp(vomp, args, table, notes):
+    progress("vomp: start-up, memory and exit")
     runs = args.runs
     first_screen = {False: [], True: []}
     libraries = {False: [], True: []}
@@ -408,6 +423,7 @@ def measure_vomp(vomp, args, table, notes):
     table.row("thank-you line to exit, music (ms)", median(exits[True]))
 
     seconds = args.rest_seconds
+    progress("vomp: CPU at rest")
     table.row(f"CPU at rest {seconds:g} s, main menu, no sound (%)",
               rest_cpu(lambda: vomp.at_main_menu(False), seconds, runs), "rest")
     table.row(f"CPU at rest {seconds:g} s, main menu, music (%)",
@@ -417,6 +433,7 @@ def measure_vomp(vomp, args, table, notes):
     table.row(f"CPU at rest {seconds:g} s, status screen, music (%)",
               rest_cpu(lambda: vomp.at_status_screen(True), seconds, runs), "rest")
 
+    progress("vomp: terminal bytes and the music key")
     unchanged, change, day = [], [], []
     info_alone, music_off, music_on = [], [], []
     for _ in range(runs):
@@ -454,10 +471,11 @@ def measure_vomp(vomp, args, table, notes):
     if args.stars:
         measure_stars(vomp, runs, table)
     else:
-        notes.append("the star phase: left out (--no-stars)")
+        notes.append("skipped: the star phase (--no-stars)")
 
 
 def measure_day_game(vomp, args, table):
+    progress(f"vomp: a game of {args.days} days")
     per_day, cpu_per_day, memory = [], [], []
     for _ in range(args.runs):
         session = vomp.at_status_screen(False)
@@ -483,6 +501,7 @@ def measure_day_game(vomp, args, table):
 def measure_stars(vomp, runs, table):
     """The intro's dots take 1300 x 70 ms before the stars begin: the runs
     wait for them side by side, then measure 5 s of stars each."""
+    progress("vomp: the intro's stars (the dots before them take 91 s)")
     sessions = []
     for _ in range(runs):
         session = vomp.start(False)
@@ -517,7 +536,7 @@ def measure_stars(vomp, runs, table):
 
 class Dopewars:
     def __init__(self, days):
-        self.folder = tempfile.mkdtemp(prefix="vomp-bench-dopewars.")
+        self.folder = temporary_folder("vomp-bench-dopewars.")
         self.config = os.path.join(self.folder, "dopewars.cfg")
         with open(self.config, "w") as config:
             config.write(f"NumTurns={days + 50}\n")
@@ -548,9 +567,9 @@ class Dopewars:
             return (any("Will you B>uy" in "".join(row) for row in screen.cells) and
                     (date_before is None or Dopewars.date(screen) != date_before))
 
-        for keys in range(30):
+        for keys in range(60):
             try:
-                return session.wait_for_screen(shows, timeout=0.15), keys
+                return session.wait_for_screen(shows, timeout=0.02), keys
             except TimeoutError:
                 rows = "".join("".join(row) for row in session.screen.cells)
                 if "R>un" in rows:
@@ -578,57 +597,94 @@ def measure_dopewars(args, table):
     table.peer("dopewars", "memory", median(memory))
     table.peer("dopewars", "rest", rest_cpu(dopewars.at_prompt, args.rest_seconds, args.runs))
 
-    day_bytes, per_day, cpu_per_day, game_memory = [], [], [], []
+    # A jet takes dopewars about 0.8 s before its next prompt, whatever the
+    # keys: its figures per day come from the first 20 days of each game.
+    peer_days = min(args.days, 20)
+    day_bytes, per_day, cpu_per_day, game_memory, dopewars_days = [], [], [], [], []
     for _ in range(args.runs):
         session = dopewars.at_prompt()
         session.quiet()
         cpu_before = session.cpu_seconds()
         latencies = []
-        for day in range(args.days):
-            sent = time.monotonic()
-            length = len(session.output)
-            date_before = Dopewars.date(session.screen)
-            session.send(b"j")
-            session.wait_for_screen(lambda screen: any("Where to" in "".join(row) for row in screen.cells))
-            session.send(b"21"[day % 2:day % 2 + 1])
-            sent = time.monotonic()
-            shown = session.wait_for_screen(lambda screen: Dopewars.date(screen) != date_before)
-            latencies.append(1000 * (shown - sent))
-            Dopewars.to_prompt(session, date_before)
-            session.quiet(0.02)
-            day_bytes.append(len(session.output) - length)
-        cpu_per_day.append(1000 * (session.cpu_seconds() - cpu_before) / args.days)
-        per_day.append(median(latencies))
-        game_memory.append(stop(session))
+        days = 0
+        # A game may end before its days are over (the cops win a fight):
+        # the figures are then of the days played.
+        try:
+            for day in range(peer_days):
+                length = len(session.output)
+                date_before = Dopewars.date(session.screen)
+                session.send(b"j")
+                session.wait_for_screen(lambda screen: any("Where to" in "".join(row) for row in screen.cells),
+                                        timeout=2)
+                session.send(b"23"[day % 2:day % 2 + 1])  # past the Bronx, where the loan shark asks
+                sent = time.monotonic()
+                shown = session.wait_for_screen(lambda screen: Dopewars.date(screen) != date_before, timeout=2)
+                latencies.append(1000 * (shown - sent))
+                Dopewars.to_prompt(session, date_before)
+                session.quiet(0.02)
+                day_bytes.append(len(session.output) - length)
+                days += 1
+        except (TimeoutError, FileNotFoundError, ProcessLookupError):
+            pass
+        if days:
+            try:
+                cpu_per_day.append(1000 * (session.cpu_seconds() - cpu_before) / days)
+            except (FileNotFoundError, ProcessLookupError):
+                pass
+            per_day.append(median(latencies))
+        try:
+            game_memory.append(stop(session))
+        except (FileNotFoundError, ProcessLookupError):
+            session.finish()
+        dopewars_days.append(days)
     table.peer("dopewars", "day bytes", median(day_bytes))
     table.peer("dopewars", "day ms", median(per_day))
     table.peer("dopewars", "day cpu", median(cpu_per_day))
     table.peer("dopewars", "game memory", median(game_memory))
+    return f"dopewars: per-day figures from {min(dopewars_days)} to {max(dopewars_days)} days of each game"
 
 
 # --- dosbox under Xvfb ----------------------------------------------------
 
-def free_display():
-    for number in range(70, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
-            return number
-    raise RuntimeError("no free X display")
+def start_xvfb():
+    """An Xvfb of our own on the first display number that is free (one
+    whose number another server holds makes Xvfb exit at once)."""
+    for display in range(70, 200):
+        if os.path.exists(f"/tmp/.X11-unix/X{display}") or os.path.exists(f"/tmp/.X{display}-lock"):
+            continue
+        # No reset when a client leaves: the probe below is one.
+        xvfb = subprocess.Popen([XVFB, f":{display}", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                                 "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while xvfb.poll() is None and time.monotonic() < deadline:
+            if x_server_answers(display):
+                time.sleep(0.5)
+                if xvfb.poll() is None:
+                    return xvfb, display
+            time.sleep(0.05)
+        if xvfb.poll() is None:
+            xvfb.kill()
+        xvfb.wait()
+    raise RuntimeError("Xvfb did not start")
+
+
+def x_server_answers(display):
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
+        try:
+            connection.connect(f"/tmp/.X11-unix/X{display}")
+            return True
+        except OSError:
+            return False
 
 
 def measure_dosbox(args, table):
-    display = free_display()
-    xvfb = subprocess.Popen([XVFB, f":{display}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xvfb, display = start_xvfb()
     try:
-        deadline = time.monotonic() + 10
-        while not os.path.exists(f"/tmp/.X11-unix/X{display}"):
-            if time.monotonic() > deadline:
-                raise RuntimeError("Xvfb did not start")
-            time.sleep(0.02)
-        env = dict(os.environ, DISPLAY=f":{display}", SDL_AUDIODRIVER="dummy", HOME=tempfile.mkdtemp())
+        env = dict(os.environ, DISPLAY=f":{display}", SDL_AUDIODRIVER="dummy",
+                   HOME=temporary_folder("vomp-bench-home."))
 
         def start():
-            folder = tempfile.mkdtemp(prefix="vomp-bench-dosbox.")
+            folder = temporary_folder("vomp-bench-dosbox.")
             ready = os.path.join(folder, "READY.TXT")
             argv = [DOSBOX, "-c", f"mount c {folder}", "-c", "c:", "-c", "echo ready>ready.txt"]
             session = Session(argv, folder, env)
@@ -636,7 +692,8 @@ def measure_dosbox(args, table):
             while not os.path.exists(ready) and not os.path.exists(ready.lower()):
                 session.read(0.001)
                 if time.monotonic() > deadline:
-                    raise TimeoutError("dosbox did not reach its prompt")
+                    stop(session)
+                    raise TimeoutError(f"dosbox did not reach its prompt: {bytes(session.output[-300:])!r}")
             session.prompt_time = time.monotonic()
             return session
 
@@ -711,27 +768,36 @@ def main():
     parser.add_argument("--days", type=int, default=200, help="game days of the scripted game")
     parser.add_argument("--no-stars", dest="stars", action="store_false",
                         help="leave out the star phase, which takes the intro's 91 s of dots to reach")
+    parser.add_argument("--only", action="append", choices=("vomp", "dopewars", "dosbox"),
+                        help="measure only these (may be given more than once)")
     args = parser.parse_args()
+    args.only = args.only or ["vomp", "dopewars", "dosbox"]
 
     vomp = Vomp(args.build)
     if not os.path.exists(vomp.program):
         sys.exit(f"no vomp in {args.build}: build it first")
     table = Table()
     notes = []
-    measure_vomp(vomp, args, table, notes)
-    if DOPEWARS:
-        measure_dopewars(args, table)
-    else:
-        notes.append("dopewars: not installed, its column left out")
-    if DOSBOX and XVFB:
-        measure_dosbox(args, table)
-    else:
-        notes.append("dosbox: " + ("not installed" if not DOSBOX else "Xvfb not installed") +
-                     ", its column left out")
+    if "vomp" in args.only:
+        measure_vomp(vomp, args, table, notes)
+    peers = (("dopewars", DOPEWARS and (lambda: notes.append(measure_dopewars(args, table))), "not installed"),
+             ("dosbox", DOSBOX and XVFB and (lambda: measure_dosbox(args, table)),
+              "not installed" if not DOSBOX else "Xvfb not installed"))
+    for name, measure, missing in peers:
+        if name not in args.only:
+            continue
+        if not measure:
+            notes.append(f"skipped: {name}, {missing}")
+            continue
+        progress(name)
+        try:
+            measure()
+        except Exception as failure:  # a peer that misbehaves costs its column, not the table
+            notes.append(f"{name}: stopped by {type(failure).__name__}: {str(failure)[:200]}")
     print(f"medians of {args.runs} runs; ratio = vomp / peer")
     table.print()
     for note in notes:
-        print("skipped:", note)
+        print(note)
 
 
 if __name__ == "__main__":
