@@ -54,7 +54,9 @@ class Screen:
     """Enough of a terminal to know what an 80x25 screen shows: the cursor
     moves, erases and repeats that ncurses sends to an xterm."""
 
-    CONTROL = re.compile(rb"\x1b\[([?>]?[0-9;]*)([@-~])|\x1b[()][0-9A-Za-z]|\x1b[=>78]|[\r\n\b\x07]|[^\x1b\r\n\b\x07]+")
+    CONTROL = re.compile(rb"\x1b\[([?>]?[0-9;]*)([@-~])"  # a control sequence
+                         rb"|\x1b[()][0-9A-Za-z]|\x1b[=>78]"  # character sets, keypad, saved cursor
+                         rb"|[\r\n\b\x07]|[^\x1b\r\n\b\x07]+")
 
     def __init__(self):
         self.cells = [[" "] * COLUMNS for _ in range(ROWS)]
