@@ -31,10 +31,11 @@ constexpr std::int16_t loop_for_ever = 4;
 constexpr int lowest_mix_rate = 8000;
 constexpr int highest_mix_rate = 48000;
 
-// Sample frames per audio buffer: 51 ms at the game's 10 kHz. Closing the
-// output waits two buffers' time in SDL; a key that stops the music lets the
-// buffer already mixed play out.
-constexpr int buffer_frames = 512;
+// Sample frames per audio buffer: 102 ms at the game's 10 kHz, ten wake-ups
+// of SDL's audio thread a second. Closing the output waits two buffers' time
+// in SDL, which is why the game never closes it; a key that stops the music
+// lets the buffer already mixed play out.
+constexpr int buffer_frames = 1024;
 
 // Stereo separation in percent: the old four channels are hard left and
 // right, which is tiring on headphones.

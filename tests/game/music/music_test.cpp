@@ -228,9 +228,9 @@ TEST_F(MusicOutputTest, MixesTheModuleIntoTheOutput) {
     EXPECT_FALSE(silent(sound));
 }
 
-// 40000 bytes a second at the game's rate, and one buffer of 512 frames.
+// 40000 bytes a second at the game's rate, and one buffer of 1024 frames.
 constexpr std::size_t bytes_per_millisecond = 40;
-constexpr std::size_t buffer_bytes = 2048;
+constexpr std::size_t buffer_bytes = 4096;
 
 // The first run of at least `length` zero bytes, or npos.
 std::size_t find_silence(const std::string& sound, std::size_t length) {
