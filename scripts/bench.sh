@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds the release programs and prints the benchmarks' figures. Not a
-# test: nothing here passes or fails.
+# Builds the release programs and runs the benchmarks, each printing its own
+# table: the terminal beside its peers (options go to it, for example
+# --runs 5 --rest-seconds 10 --no-stars), then the window beside the
+# terminal and dosbox. Not a test: nothing here passes or fails. Installs
+# nothing: a peer that is not installed is left out and said so.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/release"
 
-"$root/scripts/install-dependencies.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOMP_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel 6 >/dev/null
+cmake --build "$build" --parallel "$(nproc)" >/dev/null
 
+python3 "$root/bench/bench.py" --build "$build" "$@"
 python3 "$root/bench/window_bench.py" --build "$build" --data "$root/data/vomp.dat"

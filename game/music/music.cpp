@@ -1,6 +1,7 @@
 // The music player: libxmp loads and mixes the module, SDL2 plays the mix
 // in its own audio thread. The only file of the game that knows either
-// library.
+// library. Both are opened on the first music_init, so that a game without a
+// sound device never loads them.
 
 #include "game/music/music.h"
 
@@ -13,6 +14,10 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/shared_library.h"
 
 namespace {
 
@@ -25,6 +30,12 @@ constexpr std::int16_t loop_for_ever = 4;
 // libxmp mixes at 8 to 48 kHz.
 constexpr int lowest_mix_rate = 8000;
 constexpr int highest_mix_rate = 48000;
+
+// Sample frames per audio buffer: 102 ms at the game's 10 kHz, ten wake-ups
+// of SDL's audio thread a second. Closing the output waits two buffers' time
+// in SDL, which is why the game never closes it; a key that stops the music
+// lets the buffer already mixed play out.
+constexpr int buffer_frames = 1024;
 
 // Stereo separation in percent: the old four channels are hard left and
 // right, which is tiring on headphones.
@@ -55,9 +66,71 @@ private:
     int saved_ = -1;
 };
 
-// What SDL's audio thread mixes from. The game's thread touches it only while
-// the device is locked, or before the device runs or after it is closed.
+// A library opened at most once in the process and never closed: SDL's
+// audio thread runs in it until the process ends.
+const platform::SharedLibrary& shared_library(const char* name) {
+    static auto& opened = *new std::map<std::string, platform::SharedLibrary>;
+    return opened.try_emplace(std::string(name), name).first->second;
+}
+
+// The functions of SDL2 and libxmp that the player calls: all of them, or
+// none when a library or one of its functions is missing.
+struct AudioFunctions {
+    bool available = false;
+    decltype(&SDL_SetHint) set_hint = nullptr;
+    decltype(&SDL_InitSubSystem) init_subsystem = nullptr;
+    decltype(&SDL_QuitSubSystem) quit_subsystem = nullptr;
+    decltype(&SDL_OpenAudioDevice) open_audio_device = nullptr;
+    decltype(&SDL_CloseAudioDevice) close_audio_device = nullptr;
+    decltype(&SDL_PauseAudioDevice) pause_audio_device = nullptr;
+    decltype(&SDL_LockAudioDevice) lock_audio_device = nullptr;
+    decltype(&SDL_UnlockAudioDevice) unlock_audio_device = nullptr;
+    decltype(&xmp_create_context) create_context = nullptr;
+    decltype(&xmp_free_context) free_context = nullptr;
+    decltype(&xmp_load_module) load_module = nullptr;
+    decltype(&xmp_release_module) release_module = nullptr;
+    decltype(&xmp_start_player) start_player = nullptr;
+    decltype(&xmp_end_player) end_player = nullptr;
+    decltype(&xmp_set_player) set_player = nullptr;
+    decltype(&xmp_channel_vol) channel_volume = nullptr;
+    decltype(&xmp_play_buffer) play_buffer = nullptr;
+};
+
+template <class Function>
+bool find_function(const platform::SharedLibrary& library, Function& function, const char* name) {
+    function = library.function<Function>(name);
+    return function != nullptr;
+}
+
+AudioFunctions load_audio_functions(const char* sdl_library, const char* xmp_library) {
+    const platform::SharedLibrary& sdl = shared_library(sdl_library);
+    const platform::SharedLibrary& xmp = shared_library(xmp_library);
+    AudioFunctions f;
+    f.available = find_function(sdl, f.set_hint, "SDL_SetHint") &&
+                  find_function(sdl, f.init_subsystem, "SDL_InitSubSystem") &&
+                  find_function(sdl, f.quit_subsystem, "SDL_QuitSubSystem") &&
+                  find_function(sdl, f.open_audio_device, "SDL_OpenAudioDevice") &&
+                  find_function(sdl, f.close_audio_device, "SDL_CloseAudioDevice") &&
+                  find_function(sdl, f.pause_audio_device, "SDL_PauseAudioDevice") &&
+                  find_function(sdl, f.lock_audio_device, "SDL_LockAudioDevice") &&
+                  find_function(sdl, f.unlock_audio_device, "SDL_UnlockAudioDevice") &&
+                  find_function(xmp, f.create_context, "xmp_create_context") &&
+                  find_function(xmp, f.free_context, "xmp_free_context") &&
+                  find_function(xmp, f.load_module, "xmp_load_module") &&
+                  find_function(xmp, f.release_module, "xmp_release_module") &&
+                  find_function(xmp, f.start_player, "xmp_start_player") &&
+                  find_function(xmp, f.end_player, "xmp_end_player") &&
+                  find_function(xmp, f.set_player, "xmp_set_player") &&
+                  find_function(xmp, f.channel_volume, "xmp_channel_vol") &&
+                  find_function(xmp, f.play_buffer, "xmp_play_buffer");
+    return f.available ? f : AudioFunctions{};
+}
+
+// What SDL's audio thread mixes from. The output is paused whenever nothing
+// plays, and SDL calls mix only while it is not, under the device's lock: the
+// game's thread touches this while the output is paused or locked.
 struct Playback {
+    decltype(&xmp_play_buffer) play_buffer = nullptr;
     xmp_context context = nullptr;
     bool loop_for_ever = true;
     bool ended = false;  // a song played once has reached its end
@@ -68,7 +141,7 @@ struct Playback {
 void mix(void* user_data, Uint8* stream, int length) {
     Playback& playback = *static_cast<Playback*>(user_data);
     if (!playback.ended &&
-        xmp_play_buffer(playback.context, stream, length, playback.loop_for_ever ? 0 : 1) == 0)
+        playback.play_buffer(playback.context, stream, length, playback.loop_for_ever ? 0 : 1) == 0)
         return;
     playback.ended = true;
     std::memset(stream, 0, static_cast<std::size_t>(length));
@@ -77,9 +150,20 @@ void mix(void* user_data, Uint8* stream, int length) {
 // The player's volume 0-255 as libxmp's channel volume 0-100.
 int xmp_volume(int volume) { return (volume * 100 + 127) / 255; }
 
+// SDL's audio is started on the first music_init and the output opened on
+// the first music_play; both then stay until the player is destroyed, since
+// closing the output waits for SDL's audio thread. Stopping only pauses it.
 class SdlXmpPlayer final : public MusicPlayer {
 public:
-    ~SdlXmpPlayer() override { stop(); }
+    SdlXmpPlayer(const char* sdl_library, const char* xmp_library)
+        : sdl_library_(sdl_library), xmp_library_(xmp_library) {}
+    ~SdlXmpPlayer() override {
+        stop();
+        close_output();
+        if (audio_started_) functions_.quit_subsystem(SDL_INIT_AUDIO);
+    }
+    SdlXmpPlayer(const SdlXmpPlayer&) = delete;
+    SdlXmpPlayer& operator=(const SdlXmpPlayer&) = delete;
 
     void init() override {
         volumes_.fill(255);
@@ -89,110 +173,118 @@ public:
     void set_volumes(std::int16_t channel_1, std::int16_t channel_2, std::int16_t channel_3,
                      std::int16_t channel_4) override {
         volumes_ = {channel_1 & 0xFF, channel_2 & 0xFF, channel_3 & 0xFF, channel_4 & 0xFF};
-        if (device_ == 0) return;
-        SDL_LockAudioDevice(device_);
+        if (!playing_) return;
+        functions_.lock_audio_device(device_);
         apply_volumes();
-        SDL_UnlockAudioDevice(device_);
+        functions_.unlock_audio_device(device_);
     }
 
     std::int16_t play(std::int16_t device, std::int16_t mix_rate, std::int16_t, std::int16_t loop_mode,
                       const std::string& module_file) override {
-        if (device_ != 0) return music_status::already_playing;
+        if (playing_) return music_status::already_playing;
         if (std::find(playable_devices.begin(), playable_devices.end(), device) == playable_devices.end())
             return music_status::no_output;
         if (!start_audio()) return music_status::no_output;
 
-        xmp_context context = xmp_create_context();
+        xmp_context context = functions_.create_context();
         if (context == nullptr) return music_status::not_loaded;
-        if (xmp_load_module(context, module_file.c_str()) != 0) {
-            xmp_free_context(context);
+        if (functions_.load_module(context, module_file.c_str()) != 0) {
+            functions_.free_context(context);
             return music_status::not_loaded;
         }
+        playback_ = {functions_.play_buffer, context, loop_mode == loop_for_ever, false};
 
-        playback_ = {context, loop_mode == loop_for_ever, false};
-        SDL_AudioSpec wanted{};
-        wanted.freq = std::clamp(static_cast<int>(mix_rate), lowest_mix_rate, highest_mix_rate);
-        wanted.format = AUDIO_S16SYS;
-        wanted.channels = 2;
-        wanted.samples = 1024;
-        wanted.callback = mix;
-        wanted.userdata = &playback_;
-        {
-            QuietStandardError quiet;
-            // No changes allowed: SDL converts our rate and format to the
-            // output's, so libxmp mixes at exactly the rate asked for.
-            device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-        }
-        if (device_ == 0) {
+        const int rate = std::clamp(static_cast<int>(mix_rate), lowest_mix_rate, highest_mix_rate);
+        if (!open_output(rate) || functions_.start_player(context, rate, 0) != 0) {
             free_module();
             return music_status::no_output;
         }
-
-        SDL_LockAudioDevice(device_);
-        const bool player_started = xmp_start_player(context, wanted.freq, 0) == 0;
-        if (player_started) {
-            xmp_set_player(context, XMP_PLAYER_MIX, stereo_separation);
-            apply_volumes();
-        }
-        SDL_UnlockAudioDevice(device_);
-        if (!player_started) {
-            stop();
-            return music_status::no_output;
-        }
-        SDL_PauseAudioDevice(device_, 0);
+        functions_.set_player(context, XMP_PLAYER_MIX, stereo_separation);
+        apply_volumes();
+        playing_ = true;
+        functions_.pause_audio_device(device_, 0);
         return music_status::started;
     }
 
     void stop() override {
-        if (device_ != 0) {
-            QuietStandardError quiet;
-            // Closing waits for the audio thread, so the module is ours alone
-            // afterwards.
-            SDL_CloseAudioDevice(device_);
-            device_ = 0;
-            xmp_end_player(playback_.context);
-            free_module();
-        }
-        if (audio_started_) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            audio_started_ = false;
-        }
+        if (!playing_) return;
+        // Once paused, SDL's audio thread no longer calls mix: it sends
+        // silence, and the module is ours alone.
+        functions_.pause_audio_device(device_, 1);
+        playing_ = false;
+        functions_.end_player(playback_.context);
+        free_module();
     }
 
 private:
-    // SDL's audio, at most once until stop. The game handles its own
-    // signals: SDL must not take Ctrl-C away from it.
+    // SDL's audio, at most once. The game handles its own signals: SDL must
+    // not take Ctrl-C away from it.
     bool start_audio() {
         if (audio_started_) return true;
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (!functions_.available) functions_ = load_audio_functions(sdl_library_, xmp_library_);
+        if (!functions_.available) return false;
+        functions_.set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         QuietStandardError quiet;
-        audio_started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        audio_started_ = functions_.init_subsystem(SDL_INIT_AUDIO) == 0;
         return audio_started_;
     }
 
-    // Call with the device locked and the player started.
+    // The output at `rate`, paused; opened again only when the rate changes.
+    bool open_output(int rate) {
+        if (device_ != 0 && device_rate_ == rate) return true;
+        close_output();
+        SDL_AudioSpec wanted{};
+        wanted.freq = rate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 2;
+        wanted.samples = buffer_frames;
+        wanted.callback = mix;
+        wanted.userdata = &playback_;
+        QuietStandardError quiet;
+        // No changes allowed: SDL converts our rate and format to the
+        // output's, so libxmp mixes at exactly the rate asked for.
+        device_ = functions_.open_audio_device(nullptr, 0, &wanted, nullptr, 0);
+        device_rate_ = rate;
+        return device_ != 0;
+    }
+
+    void close_output() {
+        if (device_ == 0) return;
+        QuietStandardError quiet;
+        functions_.close_audio_device(device_);
+        device_ = 0;
+    }
+
+    // Call with the output locked or paused, and the player started.
     void apply_volumes() {
         for (int channel = 0; channel < static_cast<int>(volumes_.size()); ++channel)
-            xmp_channel_vol(playback_.context, channel, xmp_volume(volumes_[channel]));
+            functions_.channel_volume(playback_.context, channel, xmp_volume(volumes_[channel]));
     }
 
     void free_module() {
-        xmp_release_module(playback_.context);
-        xmp_free_context(playback_.context);
+        functions_.release_module(playback_.context);
+        functions_.free_context(playback_.context);
         playback_ = {};
     }
 
+    const char* sdl_library_;
+    const char* xmp_library_;
+    AudioFunctions functions_;
     bool audio_started_ = false;
-    SDL_AudioDeviceID device_ = 0;  // 0 while nothing plays
+    SDL_AudioDeviceID device_ = 0;  // 0 until the output is open
+    int device_rate_ = 0;
+    bool playing_ = false;
     Playback playback_;
     std::array<int, 4> volumes_ = {255, 255, 255, 255};
 };
 
 MusicPlayer* installed_player = nullptr;
 
+// The game's player is never destroyed: its output is left to the end of the
+// process, which closes it without SDL's wait.
 MusicPlayer& player() {
-    static SdlXmpPlayer real_player;
-    return installed_player != nullptr ? *installed_player : real_player;
+    static MusicPlayer* const game_player = new SdlXmpPlayer(sdl_library_name, xmp_library_name);
+    return installed_player != nullptr ? *installed_player : *game_player;
 }
 
 }  // namespace
@@ -212,3 +304,7 @@ void music_play(std::int16_t& status, std::int16_t device, std::int16_t mix_rate
 void music_stop() { player().stop(); }
 
 void set_music_player(MusicPlayer* player) { installed_player = player; }
+
+std::unique_ptr<MusicPlayer> make_sdl_xmp_player(const char* sdl_library, const char* xmp_library) {
+    return std::make_unique<SdlXmpPlayer>(sdl_library, xmp_library);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Prepares the player and finds the sound output, with the four volumes at
@@ -32,7 +33,8 @@ inline constexpr std::int16_t not_loaded = 3;  // the file is missing or not a m
 }  // namespace music_status
 
 // What the four operations drive: the real player (libxmp mixing into SDL's
-// audio thread) unless a test puts a recorder in its place.
+// audio thread, both loaded on the first music_init) unless a test puts
+// another in its place.
 class MusicPlayer {
 public:
     virtual ~MusicPlayer() = default;
@@ -46,3 +48,16 @@ public:
 
 // nullptr puts the real player back.
 void set_music_player(MusicPlayer* player);
+
+// The names under which the real player looks for SDL2 and libxmp; when
+// either is missing, or lacks a function the player needs, the music is
+// silent and music_play reports no_output.
+inline constexpr const char* sdl_library_name = "libSDL2-2.0.so.0";
+inline constexpr const char* xmp_library_name = "libxmp.so.4";
+
+// A real player of its own, for a test to install. The game's player keeps
+// its audio output open, paused while nothing plays, until the process ends;
+// this one closes it when it is destroyed, which waits for SDL's audio
+// thread (two buffers' time).
+std::unique_ptr<MusicPlayer> make_sdl_xmp_player(const char* sdl_library = sdl_library_name,
+                                                 const char* xmp_library = xmp_library_name);

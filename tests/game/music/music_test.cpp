@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -46,15 +47,27 @@ private:
     std::optional<std::string> old_;
 };
 
+// Each test has a real player of its own, which closes its output at the end.
 class MusicPlayerTest : public harness::ConsoleTest {
 protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         std::filesystem::copy_file(VOMP_MODULE_PATH, "vomp.cfg");
+        install_player();
     }
     void TearDown() override {
         music_stop();
+        remove_player();
         ConsoleTest::TearDown();
+    }
+
+    void install_player(const char* sdl_library = sdl_library_name, const char* xmp_library = xmp_library_name) {
+        player_ = make_sdl_xmp_player(sdl_library, xmp_library);
+        set_music_player(player_.get());
+    }
+    void remove_player() {
+        set_music_player(nullptr);
+        player_.reset();
     }
 
     // What the game does to start the music.
@@ -67,6 +80,7 @@ protected:
     }
 
     ScopedVariable driver_{"SDL_AUDIODRIVER", "dummy"};
+    std::unique_ptr<MusicPlayer> player_;
 };
 
 TEST_F(MusicPlayerTest, PlaysOnEachOldDevice) {
@@ -94,6 +108,22 @@ TEST_F(MusicPlayerTest, FailsQuietlyAndLeavesNothingBehind) {
     for (const Case& failure : cases) {
         EXPECT_EQ(start(failure.device, failure.file), failure.status) << failure.what;
         EXPECT_EQ(start(), music_status::started) << "after " << failure.what;
+        music_stop();
+    }
+}
+
+// SDL2 and libxmp are opened only when the music starts; without either the
+// game runs silent.
+TEST_F(MusicPlayerTest, WithoutTheAudioLibrariesTheMusicIsSilent) {
+    struct Case {
+        const char* sdl_library;
+        const char* xmp_library;
+    };
+    for (const Case missing : {Case{"libSDL2-missing.so.0", xmp_library_name},
+                               Case{sdl_library_name, "libxmp-missing.so.4"}}) {
+        install_player(missing.sdl_library, missing.xmp_library);
+        EXPECT_EQ(start(), music_status::no_output) << missing.sdl_library << " " << missing.xmp_library;
+        music_set_volumes(0, 0, 0, 0);
         music_stop();
     }
 }
@@ -137,31 +167,46 @@ TEST_F(MusicPlayerTest, StopWhenNothingPlaysIsHarmless) {
 }
 
 // The disk driver writes what the player mixes, 16-bit stereo at the game's
-// rate, in real time.
+// rate, in real time, from the moment the output opens until it closes; the
+// whole of it is in the file once the player is gone.
 class MusicOutputTest : public MusicPlayerTest {
 protected:
-    // Plays for `milliseconds`, stops and returns what was written.
-    std::string record(int milliseconds, std::int16_t volume = 255) {
-        music_init();
-        music_set_volumes(volume, volume, volume, volume);
-        std::int16_t status = -1;
-        music_play(status, sound_blaster, game_mix_rate, 0, game_loop_mode, "vomp.cfg");
-        EXPECT_EQ(status, music_status::started);
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        music_stop();
-        return read_file("sound.raw");
-    }
-
     void SetUp() override {
         MusicPlayerTest::SetUp();
         disk_driver_.emplace("SDL_AUDIODRIVER", "disk");
         disk_file_.emplace("SDL_DISKAUDIOFILE", (folder / "sound.raw").string());
     }
     void TearDown() override {
-        music_stop();
+        MusicPlayerTest::TearDown();
         disk_file_.reset();
         disk_driver_.reset();
-        MusicPlayerTest::TearDown();
+    }
+
+    // Plays for `milliseconds` and stops; returns how long it played.
+    static std::chrono::milliseconds play_for(int milliseconds, std::optional<std::int16_t> volume) {
+        const auto begin = std::chrono::steady_clock::now();
+        music_init();
+        if (volume) music_set_volumes(*volume, *volume, *volume, *volume);
+        std::int16_t status = -1;
+        music_play(status, sound_blaster, game_mix_rate, 0, game_loop_mode, "vomp.cfg");
+        EXPECT_EQ(status, music_status::started);
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        music_stop();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+    }
+
+    // Everything the output was sent, once the player has closed it; a fresh
+    // player takes its place.
+    std::string sound_written() {
+        remove_player();
+        install_player();
+        return read_file("sound.raw");
+    }
+
+    // Plays once for `milliseconds` and returns what was written.
+    std::string record(int milliseconds, std::int16_t volume = 255) {
+        play_for(milliseconds, volume);
+        return sound_written();
     }
 
     std::optional<ScopedVariable> disk_driver_;
@@ -183,12 +228,33 @@ TEST_F(MusicOutputTest, MixesTheModuleIntoTheOutput) {
     EXPECT_FALSE(silent(sound));
 }
 
-TEST_F(MusicOutputTest, StopThenPlayStartsTheSongFromItsBeginning) {
-    const std::string first = from_first_sound(record(400));
-    const std::string second = from_first_sound(record(400));
-    ASSERT_GE(first.size(), 4096u);
-    ASSERT_GE(second.size(), 4096u);
-    EXPECT_EQ(first.substr(0, 4096), second.substr(0, 4096));
+// 40000 bytes a second at the game's rate, and one buffer of 1024 frames.
+constexpr std::size_t bytes_per_millisecond = 40;
+constexpr std::size_t buffer_bytes = 4096;
+
+// The first run of at least `length` zero bytes, or npos.
+std::size_t find_silence(const std::string& sound, std::size_t length) {
+    return sound.find(std::string(length, '\0'));
+}
+
+// M off and on again: the sound stops with the music (what was already mixed
+// plays out, at most a buffer), nothing is heard while it is off, and the
+// song starts again from its beginning, not from where it stopped.
+TEST_F(MusicOutputTest, SwitchingOffIsSilentAndOnAgainStartsTheSongFromItsBeginning) {
+    const auto first_play = play_for(400, 255);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    play_for(400, std::nullopt);
+    const std::string sound = from_first_sound(sound_written());
+
+    const std::size_t off = find_silence(sound, 2 * buffer_bytes);
+    ASSERT_NE(off, std::string::npos) << "no silence after the first stop";
+    EXPECT_GE(off, 4096u);
+    EXPECT_LE(off, static_cast<std::size_t>(first_play.count()) * bytes_per_millisecond + 2 * buffer_bytes)
+        << "sound went on after the music was switched off";
+
+    const std::string again = from_first_sound(sound.substr(off));
+    ASSERT_GE(again.size(), 4096u) << "no sound after switching the music on again";
+    EXPECT_TRUE(again.compare(0, 4096, sound, 0, 4096) == 0) << "the song did not start from its beginning";
 }
 
 TEST_F(MusicOutputTest, OnlyTheLowByteOfAVolumeCounts) {
@@ -202,14 +268,9 @@ TEST_F(MusicOutputTest, OnlyTheLowByteOfAVolumeCounts) {
 }
 
 TEST_F(MusicOutputTest, ARestartPlaysAtFullVolume) {
-    ASSERT_TRUE(silent(record(300, 0)));
-    music_init();
-    std::int16_t status = -1;
-    music_play(status, sound_blaster, game_mix_rate, 0, game_loop_mode, "vomp.cfg");
-    ASSERT_EQ(status, music_status::started);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    music_stop();
-    EXPECT_FALSE(silent(read_file("sound.raw")));
+    play_for(300, 0);
+    play_for(300, std::nullopt);
+    EXPECT_FALSE(silent(sound_written()));
 }
 
 TEST_F(MusicOutputTest, VolumesTakeEffectWhilePlaying) {
@@ -221,7 +282,7 @@ TEST_F(MusicOutputTest, VolumesTakeEffectWhilePlaying) {
     music_set_volumes(0, 0, 0, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     music_stop();
-    const std::string sound = read_file("sound.raw");
+    const std::string sound = sound_written();
     ASSERT_GE(sound.size(), 8192u);
     EXPECT_FALSE(silent(sound.substr(0, sound.size() - 8192)));
     EXPECT_TRUE(silent(sound.substr(sound.size() - 4096)));
