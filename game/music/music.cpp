@@ -6,8 +6,6 @@
 #include "game/music/music.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 #include <xmp.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "platform/quiet_standard_error.h"
 #include "platform/shared_library.h"
 
 namespace {
@@ -40,31 +39,6 @@ constexpr int buffer_frames = 1024;
 // Stereo separation in percent: the old four channels are hard left and
 // right, which is tiring on headphones.
 constexpr int stereo_separation = 50;
-
-// With no sound card the audio libraries write their complaints to standard
-// error, which would scribble over the game's screen; they go to /dev/null
-// while one of these lives.
-class QuietStandardError {
-public:
-    QuietStandardError() {
-        std::fflush(stderr);
-        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-        if (null >= 0) close(null);
-    }
-    ~QuietStandardError() {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 // A library opened at most once in the process and never closed: SDL's
 // audio thread runs in it until the process ends.
@@ -224,7 +198,7 @@ private:
         if (!functions_.available) functions_ = load_audio_functions(sdl_library_, xmp_library_);
         if (!functions_.available) return false;
         functions_.set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        QuietStandardError quiet;
+        platform::QuietStandardError quiet;
         audio_started_ = functions_.init_subsystem(SDL_INIT_AUDIO) == 0;
         return audio_started_;
     }
@@ -240,7 +214,7 @@ private:
         wanted.samples = buffer_frames;
         wanted.callback = mix;
         wanted.userdata = &playback_;
-        QuietStandardError quiet;
+        platform::QuietStandardError quiet;
         // No changes allowed: SDL converts our rate and format to the
         // output's, so libxmp mixes at exactly the rate asked for.
         device_ = functions_.open_audio_device(nullptr, 0, &wanted, nullptr, 0);
@@ -250,7 +224,7 @@ private:
 
     void close_output() {
         if (device_ == 0) return;
-        QuietStandardError quiet;
+        platform::QuietStandardError quiet;
         functions_.close_audio_device(device_);
         device_ = 0;
     }
