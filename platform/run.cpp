@@ -12,6 +12,31 @@
 namespace platform {
 namespace {
 
+// Runs `program` with `backend` attached. An error or interruption that ends
+// it is reported after `give_back` has returned the display to the player,
+// so that the report is the last thing he sees.
+template <class Program, class GiveBack>
+int run_attached(Backend& backend, Program program, GiveBack give_back) {
+    attach_backend(&backend);
+    struct Detach {
+        ~Detach() { attach_backend(nullptr); }
+    } detach;
+    try {
+        return program();
+    } catch (const IoError& error) {
+        give_back();
+        std::fprintf(stderr, "%s\n", error.what());
+        return error.code();
+    } catch (const Interrupted& interruption) {
+        give_back();
+        return 128 + interruption.signal_number();
+    } catch (const std::exception& error) {
+        give_back();
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
+
 int run_in_window(int (*program)()) {
     std::unique_ptr<WindowBackend> backend;
     try {
@@ -20,24 +45,21 @@ int run_in_window(int (*program)()) {
         std::fprintf(stderr, "%s\n", unavailable.what());
         return window_unavailable_exit_code;
     }
-    attach_backend(backend.get());
-    struct Detach {
-        ~Detach() { attach_backend(nullptr); }
-    } detach;
-    try {
-        return program();
-    } catch (const IoError& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return error.code();
-    } catch (const Interrupted& interruption) {
-        return 128 + interruption.signal_number();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
+    return run_attached(*backend, program, [] {});
 }
 
 }  // namespace
+
+int run_on_terminal(int (*program)()) {
+    TerminalBackend backend;
+    return run_attached(
+        backend,
+        [&] {
+            backend.require_terminal();
+            return program();
+        },
+        [&] { backend.restore(); });
+}
 
 int run_on_console(int (*program)()) {
     const char* display = std::getenv("VOMP_DISPLAY");

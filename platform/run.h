@@ -13,4 +13,11 @@ namespace platform {
 // the signal's number after an interruption.
 int run_on_console(int (*program)());
 
+// Runs a whole program on the terminal: attaches a TerminalBackend, requires
+// a terminal on both standard input and output, runs `program` and returns
+// its exit code. A run-time I/O error ends it with the error's number and its
+// message as one line on standard error, an interruption with 128 + the
+// signal's number; the terminal is given back before anything is printed.
+int run_on_terminal(int (*program)());
+
 }  // namespace platform

@@ -848,27 +848,4 @@ int nearest_palette_color(Rgb color) {
     return nearest;
 }
 
-int run_on_terminal(int (*program)()) {
-    TerminalBackend backend;
-    attach_backend(&backend);
-    struct Detach {
-        ~Detach() { attach_backend(nullptr); }
-    } detach;
-    try {
-        backend.require_terminal();
-        return program();
-    } catch (const IoError& error) {
-        backend.restore();
-        std::fprintf(stderr, "%s\n", error.what());
-        return error.code();
-    } catch (const Interrupted& interruption) {
-        backend.restore();
-        return 128 + interruption.signal_number();
-    } catch (const std::exception& error) {
-        backend.restore();
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-}
-
 }  // namespace platform

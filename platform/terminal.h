@@ -58,13 +58,6 @@ public:
     void restore();
 };
 
-// Runs a whole program on the terminal: attaches a TerminalBackend, requires
-// the terminal, runs `program` and returns its exit code. A run-time I/O error ends it with the
-// error's number and its message as one line on standard error, an
-// interruption with 128 + the signal's number; the terminal is given back
-// before anything is printed.
-int run_on_terminal(int (*program)());
-
 // The entry of the 256-colour palette (16 to 255: xterm's 6x6x6 cube and grey
 // ramp; 0 to 15 are the terminal's own) nearest to `color`.
 int nearest_palette_color(Rgb color);
