@@ -574,6 +574,16 @@ Span changed_cells(const Screen& one, const Screen& other, int row) {
     return {first + 1, last + 1};
 }
 
+// The attribute of the first cell after `column` on `row` that is no blank,
+// or -1 when only blanks follow.
+int next_text_attribute(const Screen& screen, int column, int row) {
+    for (int next = column + 1; next <= screen_columns; ++next) {
+        const Cell& cell = screen.at(next, row);
+        if (!is_blank(cell.character)) return cell.attribute;
+    }
+    return -1;
+}
+
 // Sends what changed since the last show; nothing when nothing did.
 void draw_latest() {
     terminal.send_pending = false;
@@ -598,14 +608,19 @@ void draw_latest() {
         if (span.first > span.last) continue;
         for (int column = span.first; column <= span.last; ++column) {
             Cell cell = latest.at(column, row);
-            // A blank goes as the terminal shows it already, or else in the
-            // colours of the cell before it: neither a change nobody can see
-            // nor the spaces of a text cost a change of colour.
+            // A space inside a text goes in the text's colours, any other
+            // blank as the terminal shows it already, or else in the colours
+            // of the cell before it: neither the spaces of a text nor a
+            // change nobody can see cost a change of colour.
             if (is_blank(cell.character)) {
-                if (current && looks_the_same(shown.at(column, row), cell)) {
+                const std::uint8_t before = column > 1 ? sent.at(column - 1, row).attribute : 0;
+                const bool fits_before = column > 1 && ((before ^ cell.attribute) & 0x70) == 0;
+                if (fits_before && next_text_attribute(latest, column, row) == before) {
+                    cell.attribute = before;
+                } else if (current && looks_the_same(shown.at(column, row), cell)) {
                     cell = shown.at(column, row);
-                } else if (column > 1 && ((sent.at(column - 1, row).attribute ^ cell.attribute) & 0x70) == 0) {
-                    cell.attribute = sent.at(column - 1, row).attribute;
+                } else if (fits_before) {
+                    cell.attribute = before;
                 }
             }
             sent.at(column, row) = cell;

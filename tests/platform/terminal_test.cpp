@@ -453,6 +453,23 @@ TEST_F(Terminal, AChangeThatNobodyCanSeeSendsNothing) {
     }
 }
 
+// A text's spaces go in its own colours, also where the terminal showed
+// blanks in other colours before: a line of words costs one change of
+// colour, not one a word.
+TEST_F(Terminal, TheSpacesOfATextCostNoChangeOfColour) {
+    backend->show(screen);
+    backend->wait(20);
+    Screen menu = screen;
+    constexpr std::string_view question = "No, Kuolevainen...tee valintasi?!?";
+    for (std::size_t place = 0; place < question.size(); ++place)
+        menu.at(23 + static_cast<int>(place), 24) = Cell{static_cast<std::uint8_t>(question[place]), 0x09};
+    const std::string sent = sent_by([&] {
+        backend->show(menu);
+        backend->wait(20);
+    });
+    EXPECT_NE(sent.find(question), std::string::npos) << testing::PrintToString(sent);
+}
+
 // The read and write calls the process has made so far, from /proc/self/io;
 // taking them costs one read.
 struct SystemCalls {
