@@ -37,13 +37,13 @@ constexpr int exit_usage = 64;            // a bad option (sysexits' EX_USAGE)
 constexpr int exit_launcher_failure = 1;  // the folder or the installed files are not usable
 constexpr int exit_window_unavailable = 69;
 
-struct OptionSpec {
+struct KnownOption {
     std::string_view name;
     bool takes_folder;
     bool for_play_only;
 };
 
-constexpr OptionSpec option_specs[] = {
+constexpr KnownOption known_options[] = {
     {"--folder", true, false},
     {"--setup", false, true},
     {"--window", false, false},
@@ -53,9 +53,9 @@ constexpr OptionSpec option_specs[] = {
     {"--version", false, false},
 };
 
-const OptionSpec* find_option(Command command, std::string_view name) {
-    for (const OptionSpec& spec : option_specs) {
-        if (spec.name == name && (command == Command::play || !spec.for_play_only)) return &spec;
+const KnownOption* find_option(Command command, std::string_view name) {
+    for (const KnownOption& known : known_options) {
+        if (known.name == name && (command == Command::play || !known.for_play_only)) return &known;
     }
     return nullptr;
 }
@@ -88,18 +88,18 @@ ParsedOptions parse_options(Command command, const std::vector<std::string_view>
         }
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
-        const OptionSpec* spec = argument.starts_with("--") ? find_option(command, name) : nullptr;
-        if (spec == nullptr) {
+        const KnownOption* known = argument.starts_with("--") ? find_option(command, name) : nullptr;
+        if (known == nullptr) {
             parsed.error = "unknown option " + quoted(argument) + see_help(command);
             return parsed;
         }
         std::optional<std::string_view> value;
         if (equals != std::string_view::npos) value = argument.substr(equals + 1);
-        if (!spec->takes_folder && value) {
+        if (!known->takes_folder && value) {
             parsed.error = "option " + quoted(name) + " takes no value" + see_help(command);
             return parsed;
         }
-        if (spec->takes_folder) {
+        if (known->takes_folder) {
             if (!value && index + 1 < arguments.size()) value = arguments[++index];
             if (!value || value->empty()) {
                 parsed.error = "option " + quoted(name) + " needs a folder" + see_help(command);
