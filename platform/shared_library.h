@@ -32,6 +32,14 @@ public:
         return handle_ != nullptr ? reinterpret_cast<Function>(dlsym(handle_, name)) : nullptr;
     }
 
+    // Sets `found` to the function of that name; false when the library
+    // lacks it.
+    template <class Function>
+    bool find(Function& found, const char* name) const {
+        found = function<Function>(name);
+        return found != nullptr;
+    }
+
 private:
     void* handle_ = nullptr;
 };

@@ -152,9 +152,7 @@ WindowBackend::Window::Window(const std::string& font_path) {
     if (!library.loaded())
         throw WindowUnavailable(std::string("cannot open a window: ") + sdl_library_name + " is not installed");
     bool complete = true;
-#define VOMP_SDL_LOAD(name)                                            \
-    sdl.name = library.function<decltype(&::name)>(#name);             \
-    complete = complete && sdl.name != nullptr;
+#define VOMP_SDL_LOAD(name) complete = library.find(sdl.name, #name) && complete;
     VOMP_SDL_FUNCTIONS(VOMP_SDL_LOAD)
 #undef VOMP_SDL_LOAD
     if (!complete) throw WindowUnavailable(std::string("cannot open a window: ") + sdl_library_name + " is too old");

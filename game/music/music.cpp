@@ -70,33 +70,27 @@ struct AudioFunctions {
     decltype(&xmp_play_buffer) play_buffer = nullptr;
 };
 
-template <class Function>
-bool find_function(const platform::SharedLibrary& library, Function& function, const char* name) {
-    function = library.function<Function>(name);
-    return function != nullptr;
-}
-
 AudioFunctions load_audio_functions(const char* sdl_library, const char* xmp_library) {
     const platform::SharedLibrary& sdl = shared_library(sdl_library);
     const platform::SharedLibrary& xmp = shared_library(xmp_library);
     AudioFunctions f;
-    f.available = find_function(sdl, f.set_hint, "SDL_SetHint") &&
-                  find_function(sdl, f.init_subsystem, "SDL_InitSubSystem") &&
-                  find_function(sdl, f.quit_subsystem, "SDL_QuitSubSystem") &&
-                  find_function(sdl, f.open_audio_device, "SDL_OpenAudioDevice") &&
-                  find_function(sdl, f.close_audio_device, "SDL_CloseAudioDevice") &&
-                  find_function(sdl, f.pause_audio_device, "SDL_PauseAudioDevice") &&
-                  find_function(sdl, f.lock_audio_device, "SDL_LockAudioDevice") &&
-                  find_function(sdl, f.unlock_audio_device, "SDL_UnlockAudioDevice") &&
-                  find_function(xmp, f.create_context, "xmp_create_context") &&
-                  find_function(xmp, f.free_context, "xmp_free_context") &&
-                  find_function(xmp, f.load_module, "xmp_load_module") &&
-                  find_function(xmp, f.release_module, "xmp_release_module") &&
-                  find_function(xmp, f.start_player, "xmp_start_player") &&
-                  find_function(xmp, f.end_player, "xmp_end_player") &&
-                  find_function(xmp, f.set_player, "xmp_set_player") &&
-                  find_function(xmp, f.channel_volume, "xmp_channel_vol") &&
-                  find_function(xmp, f.play_buffer, "xmp_play_buffer");
+    f.available = sdl.find(f.set_hint, "SDL_SetHint") &&
+                  sdl.find(f.init_subsystem, "SDL_InitSubSystem") &&
+                  sdl.find(f.quit_subsystem, "SDL_QuitSubSystem") &&
+                  sdl.find(f.open_audio_device, "SDL_OpenAudioDevice") &&
+                  sdl.find(f.close_audio_device, "SDL_CloseAudioDevice") &&
+                  sdl.find(f.pause_audio_device, "SDL_PauseAudioDevice") &&
+                  sdl.find(f.lock_audio_device, "SDL_LockAudioDevice") &&
+                  sdl.find(f.unlock_audio_device, "SDL_UnlockAudioDevice") &&
+                  xmp.find(f.create_context, "xmp_create_context") &&
+                  xmp.find(f.free_context, "xmp_free_context") &&
+                  xmp.find(f.load_module, "xmp_load_module") &&
+                  xmp.find(f.release_module, "xmp_release_module") &&
+                  xmp.find(f.start_player, "xmp_start_player") &&
+                  xmp.find(f.end_player, "xmp_end_player") &&
+                  xmp.find(f.set_player, "xmp_set_player") &&
+                  xmp.find(f.channel_volume, "xmp_channel_vol") &&
+                  xmp.find(f.play_buffer, "xmp_play_buffer");
     return f.available ? f : AudioFunctions{};
 }
 
