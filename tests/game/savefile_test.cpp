@@ -305,9 +305,9 @@ TEST_F(SaveFile, ABadNumberLineOrAnUnreadableFileRaisesTheRunTimeError) {
 const std::string retry_question = "Yritetäänkö uudelleen?(K/E)";
 
 // The Nth file operation of the save fails, for N = 1, 2, ... until the save
-// goes through at once: each time the player is asked, the old file is whole
-// (or, once the rename is done, the new one), no temporary file is left, and
-// K after another key saves the same game.
+// goes through at once, which it does from the first operation after the
+// rename on: each time the player is asked, the old file is whole, no
+// temporary file is left, and K after another key saves the same game.
 TEST_F(SaveFile, EachFailingOperationOfASaveAsksAndKSavesTheSameGame) {
     const std::string old_save = "the old save\r\n";
     harness::FailingFileOperations operations;
@@ -319,7 +319,6 @@ TEST_F(SaveFile, EachFailingOperationOfASaveAsksAndKSavesTheSameGame) {
         operations.fail_at(failing, ENOSPC);
         std::string asked, file_when_asked;
         int asked_color = -1;
-        bool renamed = false;
         std::vector<std::string> files_when_asked;
         harness::WatchedConsole watch(keys);
         watch.on_key = [&](int) {
@@ -328,20 +327,21 @@ TEST_F(SaveFile, EachFailingOperationOfASaveAsksAndKSavesTheSameGame) {
             asked_color = foreground_at(1, 25);
             file_when_asked = read_file("vomp.sav");
             files_when_asked = files_in(folder);
-            const auto& log = operations.log();
-            renamed = std::find(log.begin(), log.end() - 1, "rename") != log.end() - 1;
         };
         for (int code : {'x', 'k', ' '}) press(code);
 
         ASSERT_TRUE(run(save_game));
         if (asked.empty()) {
             EXPECT_EQ(keys.keys_left(), 2u) << "saved at once, and only Valmis. waited for a key";
-            EXPECT_EQ(static_cast<std::size_t>(failing), operations.log().size() + 1) << "each one failed once";
+            ASSERT_GE(failing, 2);
+            EXPECT_EQ(operations.log().at(failing - 2), "rename")
+                << "only a failure after the rename, with the save in place, is not reported";
+            EXPECT_EQ(read_file("vomp.sav"), as_file(every_saved_field_lines()));
             break;
         }
         EXPECT_EQ(asked, "vomp.sav: levy on täynnä. " + retry_question + std::string(27, ' '));
         EXPECT_EQ(asked_color, color::light_red);
-        EXPECT_EQ(file_when_asked, renamed ? as_file(every_saved_field_lines()) : old_save);
+        EXPECT_EQ(file_when_asked, old_save);
         EXPECT_EQ(files_when_asked, std::vector<std::string>{"vomp.sav"}) << "no temporary file is left";
 
         EXPECT_EQ(keys.keys_left(), 0u);
