@@ -1,5 +1,7 @@
 #include "game/savefile.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "game/state.h"
 #include "platform/io_error.h"
+#include "platform/textfile.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -237,6 +240,8 @@ TEST_F(SaveFile, AMissingFileOrAWrongFirstLineLoadsNothingAndWaitsForNoKey) {
         {"four of the five magic bytes", true, magic_bytes.substr(0, 4), LoadResult::not_a_saved_game},
         {"a lower-case s", true, "s" + magic_bytes.substr(1), LoadResult::not_a_saved_game},
         {"an empty first line", true, "", LoadResult::not_a_saved_game},
+        {"the magic, in a file too large for a save", true, magic_bytes + "\r\n" + std::string(text_file_limit, '1'),
+         LoadResult::not_a_saved_game},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -284,6 +289,7 @@ TEST_F(SaveFile, ABadNumberLineOrAnUnreadableFileRaisesTheRunTimeError) {
          io_error::invalid_numeric_format},
         {"vomp.sav a folder", [this] { std::filesystem::create_directory(folder / "vomp.sav"); },
          io_error::access_denied},
+        {"vomp.sav a FIFO", [] { ::mkfifo("vomp.sav", 0644); }, io_error::access_denied},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
