@@ -1,6 +1,7 @@
 #include "game/savefile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -409,6 +410,33 @@ TEST_F(SaveFile, AVompSavThatIsAFolderIsAccessDeniedAndLeavesNoTemporaryFile) {
     const std::string message = "vomp.sav: ei kirjoitusoikeutta. " + retry_question;
     EXPECT_EQ(asked.substr(0, message.size()), message);
     EXPECT_EQ(files_in(folder), std::vector<std::string>{"vomp.sav"});
+}
+
+// In a shared game folder (sticky, everyone may write) another user has put
+// a link to the player's own file in place of vomp.sav: the save is refused
+// as one the player may not write, and the file the link names keeps its
+// bytes.
+TEST_F(SaveFile, ASaveDoesNotFollowALinkThatAnotherUserPlantedInASharedFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+    const uid_t other = 65534;
+    write_file("profile", "PATH=/usr/games\n");
+    std::filesystem::create_directory(folder / "shared");
+    ASSERT_EQ(::chmod((folder / "shared").c_str(), 01777), 0);
+    std::filesystem::create_symlink(folder / "profile", folder / "shared" / "vomp.sav");
+    ASSERT_EQ(::lchown((folder / "shared" / "vomp.sav").c_str(), other, other), 0);
+    std::filesystem::current_path(folder / "shared");
+    std::string asked;
+    harness::WatchedConsole watch(keys);
+    watch.on_key = [&](int) { asked = row(25); };
+    press('E');
+
+    EXPECT_EQ(harness::io_error_of(save_game), io_error::access_denied);
+    std::filesystem::current_path(folder);
+    const std::string message = "vomp.sav: ei kirjoitusoikeutta. " + retry_question;
+    EXPECT_EQ(asked.substr(0, message.size()), message);
+    EXPECT_EQ(read_file("profile"), "PATH=/usr/games\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "shared" / "vomp.sav"));
+    EXPECT_EQ(files_in(folder / "shared"), std::vector<std::string>{"vomp.sav"});
 }
 
 }  // namespace
