@@ -274,7 +274,8 @@ void replace_file_atomically(const std::string& path, std::string_view bytes) {
     // Only a regular file is replaced: a folder, a FIFO or a device stays.
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) fail(io_error::access_denied, path, S_ISDIR(existing.st_mode) ? EISDIR : EACCES);
+    if (exists && !S_ISREG(existing.st_mode))
+        fail(io_error::access_denied, path, S_ISDIR(existing.st_mode) ? EISDIR : EACCES);
 
     std::string temporary;
     const int descriptor = create_locked_temporary(target, temporary, path);
