@@ -9,7 +9,6 @@
 #include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/console.h"
-#include "platform/io_error.h"
 #include "platform/textfile.h"
 
 using namespace platform;
@@ -116,12 +115,11 @@ void read_hall_of_fame() {
 void update_hall_of_fame() {
     const HallOfFameEntry finished{game.player_name, game.band_name, game.score,
                                    game.start_year,  game.start_month, game.start_day};
-    // A player who gives up on a failed write goes on without the result.
-    try {
-        write_with_retries([&] { rank_into_file(finished); });
-    } catch (const IoError&) {
-        game.hall_of_fame_result = 2;
-    }
+    // A player who gives up on a failed write lets its error end the
+    // program, as a failed save does. A retry ranks against the file afresh:
+    // a result in place is never ranked again, since a write reports no
+    // failure once its rename is done.
+    write_with_retries([&] { rank_into_file(finished); });
 }
 
 void show_hall_of_fame() {

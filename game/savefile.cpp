@@ -139,8 +139,10 @@ LoadResult load_game() {
     try {
         file.emplace(save_file_name);
     } catch (const IoError& error) {
-        if (error.code() != io_error::file_not_found) throw;
-        return LoadResult::no_saved_game;
+        if (error.code() == io_error::file_not_found) return LoadResult::no_saved_game;
+        // Only a file too large to be a save is broken before its first line.
+        if (error.code() == io_error::invalid_numeric_format) return LoadResult::not_a_saved_game;
+        throw;
     }
     if (file->read_line() != magic_line()) return LoadResult::not_a_saved_game;
 

@@ -18,6 +18,6 @@ void write_with_retries(const std::function<void()>& write_file);
 enum class LoadResult {
     loaded,
     no_saved_game,     // there is no vomp.sav
-    not_a_saved_game,  // its first line is not SAVE_MAGIC; nothing was read
+    not_a_saved_game,  // its first line is not SAVE_MAGIC, or it is too large for a save; nothing was read
 };
 LoadResult load_game();

@@ -1,6 +1,7 @@
 #include "launcher/launcher.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -220,8 +221,48 @@ bool read_all(const fs::path& path, std::string& bytes) {
     return count == 0;
 }
 
+int rename_without_replacing(const char* from, const char* to) {
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+constexpr PlacingOperations system_placing = {::link, rename_without_replacing};
+const PlacingOperations* active_placing = nullptr;
+
+const PlacingOperations& placing() { return active_placing ? *active_placing : system_placing; }
+
+// The errors of a call that the file system does not offer.
+bool not_offered(int error) {
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL;
+}
+
+// Writes `target` anew, failing rather than replace a file of that name; a
+// failed copy is removed.
+int create_exclusively(const fs::path& target, const std::string& bytes) {
+    const int descriptor = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (descriptor < 0) return errno == EEXIST ? 0 : errno;
+    const bool written = write_all(descriptor, bytes) && fsync(descriptor) == 0;
+    const int write_error = errno;
+    const bool closed = close(descriptor) == 0;
+    if (written && closed) return 0;
+    const int error = written ? errno : write_error;
+    unlink(target.c_str());
+    return error;
+}
+
+// Puts the written `temporary` in place as `target` unless that name exists
+// (a file that came meanwhile counts as done): by a hard link, else by a
+// rename that does not replace, else, where the file system has neither, by
+// an exclusive create and a second copy. 0, or the errno of the failure.
+int place_without_replacing(const std::string& temporary, const fs::path& target, const std::string& bytes) {
+    if (placing().link(temporary.c_str(), target.c_str()) == 0 || errno == EEXIST) return 0;
+    if (!not_offered(errno)) return errno;
+    if (placing().rename_without_replacing(temporary.c_str(), target.c_str()) == 0 || errno == EEXIST) return 0;
+    if (!not_offered(errno)) return errno;
+    return create_exclusively(target, bytes);
+}
+
 // Copies `source` to `folder/name` unless that name exists: the copy is
-// written whole under a temporary name and then linked to its name, which
+// written whole under a temporary name and then put in place, in a way that
 // fails rather than replace a file that appeared meanwhile.
 std::string copy_when_missing(const fs::path& source, const fs::path& folder, const std::string& name) {
     const fs::path target = folder / name;
@@ -234,17 +275,18 @@ std::string copy_when_missing(const fs::path& source, const fs::path& folder, co
     std::string temporary = (folder / ("." + name + ".XXXXXX")).string();
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0) return failure + errno_text();
-    const bool written = fchmod(descriptor, 0644) == 0 && write_all(descriptor, bytes) && fsync(descriptor) == 0;
+    // FAT keeps no such modes; its own serve.
+    fchmod(descriptor, 0644);
+    const bool written = write_all(descriptor, bytes) && fsync(descriptor) == 0;
     const int write_error = errno;
     const bool closed = close(descriptor) == 0;
     if (!written || !closed) {
         unlink(temporary.c_str());
         return failure + std::strerror(written ? errno : write_error);
     }
-    const bool linked = link(temporary.c_str(), target.c_str()) == 0 || errno == EEXIST;
-    const int link_error = errno;
+    const int place_error = place_without_replacing(temporary, target, bytes);
     unlink(temporary.c_str());
-    if (!linked) return failure + std::strerror(link_error);
+    if (place_error != 0) return failure + std::strerror(place_error);
 
     const int folder_descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_descriptor >= 0) {
@@ -260,15 +302,34 @@ std::string prepare_game_folder(const fs::path& folder, bool create, const Insta
     if (create) {
         if (std::string error = create_folder(folder); !error.empty()) return error;
     }
-    std::error_code error;
-    const fs::file_status status = fs::status(folder, error);
-    if (!fs::exists(status)) return "no such folder: " + folder.string();
-    if (!fs::is_directory(status)) return "not a folder: " + folder.string();
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) {
+        if (errno == ENOENT) return "no such folder: " + folder.string();
+        return "cannot use the folder " + folder.string() + ": " + errno_text();
+    }
+    if (!S_ISDIR(status.st_mode)) return "not a folder: " + folder.string();
     if (access(folder.c_str(), W_OK | X_OK) != 0) return "cannot write in the folder " + folder.string() + ": " + errno_text();
     if (std::string copy_error = copy_when_missing(files.hall_of_fame, folder, "vomp.dat"); !copy_error.empty())
         return copy_error;
     return copy_when_missing(files.music_module, folder, "vomp.cfg");
 }
+
+bool writable_by_others(const fs::path& folder) {
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) return false;
+    if (status.st_mode & S_IWOTH) return true;
+    if (!(status.st_mode & S_IWGRP)) return false;
+    // The player's own group has his name and no one else in it.
+    const passwd* player = getpwuid(getuid());
+    const group* folder_group = getgrgid(status.st_gid);
+    if (player == nullptr || folder_group == nullptr) return true;
+    for (char** member = folder_group->gr_mem; *member != nullptr; ++member) {
+        if (std::strcmp(*member, player->pw_name) != 0) return true;
+    }
+    return status.st_gid != player->pw_gid || std::strcmp(folder_group->gr_name, player->pw_name) != 0;
+}
+
+void set_placing_operations(const PlacingOperations* operations) { active_placing = operations; }
 
 int exit_code_of(int wait_status) {
     if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
@@ -383,6 +444,9 @@ int run(Command command, int argc, char** argv) {
     if (std::string error = prepare_game_folder(folder, options.folder.empty(), files); !error.empty())
         return fail(command, error);
     if (chdir(folder.c_str()) != 0) return fail(command, "cannot enter " + folder.string() + ": " + errno_text());
+    if (writable_by_others("."))
+        std::cerr << name << ": warning: other users can write in the game folder " << folder.string()
+                  << " and change the game's files there\n";
 
     const bool window = options.display == Display::window ||
                         (options.display == Display::automatic && isatty(STDIN_FILENO) == 0);

@@ -61,8 +61,26 @@ std::string check_installed_files(const InstalledFiles& files);
 // Makes `folder` ready to play in: created (mode 0700, with any missing
 // parents) when `create` is set, else it must exist; it must be writable;
 // vomp.dat and vomp.cfg are copied in only when it has none, so a player's
-// results and music are never overwritten. Returns an error line, or empty.
+// results and music are never overwritten, and never left half copied where
+// the file system has hard links or a rename that does not replace. Returns
+// an error line, or empty.
 std::string prepare_game_folder(const std::filesystem::path& folder, bool create, const InstalledFiles& files);
+
+// Whether users other than the player may write in `folder`: others may, or
+// a group that is not the player's own.
+bool writable_by_others(const std::filesystem::path& folder);
+
+// The calls that put a finished copy in place without replacing a file of
+// the same name, in one table, so that a test can take them away as a FAT
+// file system does (it has no hard links). Each returns and sets errno as
+// the call it stands for.
+struct PlacingOperations {
+    int (*link)(const char* from, const char* to);
+    int (*rename_without_replacing)(const char* from, const char* to);  // renameat2, RENAME_NOREPLACE
+};
+
+// The table that prepare_game_folder uses; nullptr restores the system's.
+void set_placing_operations(const PlacingOperations* operations);
 
 // The exit code that reports a wait status: the program's own code, or 128
 // and the number of the signal that ended it.

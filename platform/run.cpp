@@ -1,5 +1,6 @@
 #include "platform/run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,10 @@
 
 namespace platform {
 namespace {
+
+// One line on standard error, led by the program's name as every message
+// of the commands is.
+void report(const char* message) { std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message); }
 
 // Runs `program` with `backend` attached. An error or interruption that ends
 // it is reported after `give_back` has returned the display to the player,
@@ -25,14 +30,14 @@ int run_attached(Backend& backend, Program program, GiveBack give_back) {
         return program();
     } catch (const IoError& error) {
         give_back();
-        std::fprintf(stderr, "%s\n", error.what());
+        report(error.what());
         return error.code();
     } catch (const Interrupted& interruption) {
         give_back();
         return 128 + interruption.signal_number();
     } catch (const std::exception& error) {
         give_back();
-        std::fprintf(stderr, "%s\n", error.what());
+        report(error.what());
         return 1;
     }
 }
@@ -42,7 +47,7 @@ int run_in_window(int (*program)()) {
     try {
         backend = std::make_unique<WindowBackend>();
     } catch (const WindowUnavailable& unavailable) {
-        std::fprintf(stderr, "%s\n", unavailable.what());
+        report(unavailable.what());
         return window_unavailable_exit_code;
     }
     return run_attached(*backend, program, [] {});

@@ -4,6 +4,9 @@
 
 namespace platform {
 
+// Every line these print on standard error is led by the program's name,
+// for example "vomp: Runtime error 2: vomp.dat: file not found".
+//
 // Runs a whole program on the console that VOMP_DISPLAY names: "window" for
 // a window of its own, anything else (or nothing) for the terminal, as
 // run_on_terminal does. A window that cannot be opened ends the run before

@@ -53,28 +53,61 @@ int missing_file_code(const std::string& path) {
     return io_error::file_not_found;
 }
 
-std::string read_whole_file(const std::string& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        const int error = errno;
-        fail(error == ENOENT ? missing_file_code(path) : open_error_code(error), path, error);
+void fail_to_open(const std::string& path, int error) {
+    fail(error == ENOENT ? missing_file_code(path) : open_error_code(error), path, error);
+}
+
+// Opens a file to read without waiting on it: a FIFO or a device opens at
+// once and is then refused, as a folder is, since only a regular file has an
+// end that comes.
+int open_regular_file(const std::string& path, struct stat& status) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) fail_to_open(path, errno);
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+        ::close(descriptor);
+        fail(io_error::access_denied, path, error);
     }
-    std::string bytes;
-    char buffer[4096];
+    return descriptor;
+}
+
+[[noreturn]] void fail_too_large(const std::string& path) { fail(io_error::invalid_numeric_format, path, EFBIG); }
+
+}  // namespace
+
+std::string read_whole_file(const std::string& path, std::size_t limit) {
+    struct stat status {};
+    const int descriptor = open_regular_file(path, status);
+    if (static_cast<std::uintmax_t>(status.st_size) > limit) {
+        ::close(descriptor);
+        fail_too_large(path);
+    }
+    // The file may grow while it is read: one byte past the limit is enough
+    // to know.
+    std::string bytes(std::min<std::size_t>(static_cast<std::size_t>(status.st_size), limit) + 1, '\0');
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (filled == bytes.size()) {
+            if (filled > limit) break;
+            bytes.resize(std::min(bytes.size() * 2, limit + 1));
+        }
+        const ssize_t count = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
             ::close(descriptor);
-            fail(error == EISDIR ? io_error::access_denied : io_error::disk_read_error, path, error);
+            fail(io_error::disk_read_error, path, error);
         }
-        bytes.append(buffer, static_cast<std::size_t>(count));
+        filled += static_cast<std::size_t>(count);
     }
     ::close(descriptor);
+    if (filled > limit) fail_too_large(path);
+    bytes.resize(filled);
     return bytes;
 }
+
+namespace {
 
 int create_temporary(char* name_template) { return ::mkstemp(name_template); }
 int open_folder(const char* path) { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
@@ -97,21 +130,34 @@ bool write_all(int descriptor, std::string_view bytes) {
     return true;
 }
 
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : ".";
+}
+
+// The kernel's rule for links in shared folders (fs.protected_symlinks): in a
+// sticky folder that others may write, a link is followed only when it is
+// the player's own or the folder owner's, so that nobody can plant one there
+// that turns the player's write onto a file of his elsewhere.
+bool may_follow_link(const std::filesystem::path& link) {
+    struct stat link_status {}, folder_status {};
+    if (::lstat(link.c_str(), &link_status) != 0 || ::stat(folder_of(link).c_str(), &folder_status) != 0)
+        return false;
+    const bool shared = (folder_status.st_mode & S_ISVTX) && (folder_status.st_mode & S_IWOTH);
+    return !shared || link_status.st_uid == ::geteuid() || link_status.st_uid == folder_status.st_uid;
+}
+
 // The end of a chain of symbolic links, or `path` itself.
 std::filesystem::path final_target(const std::string& path) {
     std::filesystem::path current(path);
     for (int link = 0; link < 40; ++link) {
         std::error_code error;
         if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) return current;
+        if (!may_follow_link(current)) fail(io_error::access_denied, path, EACCES);
         const std::filesystem::path next = std::filesystem::read_symlink(current, error);
         if (error) return current;
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
     fail(io_error::path_not_found, path, ELOOP);
-}
-
-std::filesystem::path folder_of(const std::filesystem::path& file) {
-    return file.has_parent_path() ? file.parent_path() : ".";
 }
 
 // Whether `path` still names the file that `descriptor` has open.
@@ -150,7 +196,8 @@ bool is_temporary_name(std::string_view name, std::string_view prefix) {
 
 }  // namespace
 
-TextFileReader::TextFileReader(const std::string& path) : path_(path), bytes_(read_whole_file(path)) {}
+TextFileReader::TextFileReader(const std::string& path)
+    : path_(path), bytes_(read_whole_file(path, text_file_limit)) {}
 
 void TextFileReader::skip_line_end() {
     if (position_ < bytes_.size() && bytes_[position_] == '\r') {
@@ -202,11 +249,8 @@ void TextFileWriter::commit() { replace_file_atomically(path_, bytes_); }
 
 FileLock::FileLock(const std::string& path) {
     for (;;) {
-        descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor_ < 0) {
-            const int error = errno;
-            fail(error == ENOENT ? missing_file_code(path) : open_error_code(error), path, error);
-        }
+        struct stat status {};
+        descriptor_ = open_regular_file(path, status);
         // Where locks are not supported the file is used unlocked.
         while (::flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
         }
@@ -227,6 +271,11 @@ void replace_file_atomically(const std::string& path, std::string_view bytes) {
         const int error = errno;
         fail(open_error_code(error), path, error);
     }
+    // Only a regular file is replaced: a folder, a FIFO or a device stays.
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode))
+        fail(io_error::access_denied, path, S_ISDIR(existing.st_mode) ? EISDIR : EACCES);
 
     std::string temporary;
     const int descriptor = create_locked_temporary(target, temporary, path);
@@ -240,8 +289,7 @@ void replace_file_atomically(const std::string& path, std::string_view bytes) {
 
     // A new file gets the usual permissions, not mkstemp's private ones; an
     // existing file keeps its own.
-    struct stat existing {};
-    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    const mode_t mode = exists ? (existing.st_mode & 07777) : 0644;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(descriptor, mode & ~mask);
@@ -258,15 +306,12 @@ void replace_file_atomically(const std::string& path, std::string_view bytes) {
     }
     if (lock >= 0) ::close(lock);
 
-    // The new file is in place; a folder that cannot be synced is still
-    // reported, since the rename may not outlive a crash.
+    // The new file is in place and readable, so the write has succeeded: a
+    // folder that cannot be synced is not reported, since a retry would only
+    // write the same file again (and rank a result twice).
     const int folder_descriptor = operations().open_folder(folder.c_str());
-    if (folder_descriptor < 0) fail(io_error::disk_write_error, path, errno);
-    if (operations().sync(folder_descriptor) != 0) {
-        const int error = errno;
-        ::close(folder_descriptor);
-        fail(io_error::disk_write_error, path, error);
-    }
+    if (folder_descriptor < 0) return;
+    operations().sync(folder_descriptor);
     ::close(folder_descriptor);
 }
 

@@ -14,7 +14,17 @@
 
 namespace platform {
 
-// Reads a whole file at construction and hands out its lines and numbers.
+// Far above what the game ever writes into setup.cfg, vomp.dat or vomp.sav.
+inline constexpr std::size_t text_file_limit = 64 * 1024;
+
+// The bytes of a whole file. Only a regular file is read, opened without
+// waiting (a FIFO or a device is error 5, as a folder is); a file larger than
+// `limit` bytes is refused at once as a broken one, error 106 with EFBIG
+// behind it, so that an endless or huge file is never read whole.
+std::string read_whole_file(const std::string& path, std::size_t limit);
+
+// Reads a whole file at construction, as read_whole_file does with
+// text_file_limit, and hands out its lines and numbers.
 class TextFileReader {
 public:
     explicit TextFileReader(const std::string& path);
@@ -71,11 +81,15 @@ private:
 // Replaces `path` with `bytes`: written to a temporary file in the same
 // folder, fsynced, renamed over the old file, the folder fsynced. On a
 // failure before the rename the old file is left whole; the temporary file
-// is removed on every failure. A file that the player may not write is not
-// replaced (error 5), though its folder would allow the rename. A symbolic
+// is removed on every failure. Once the rename is done the write has
+// succeeded: a folder sync that fails then is not reported. A file that the
+// player may not write is not replaced (error 5), though its folder would
+// allow the rename, nor is anything that is not a regular file. A symbolic
 // link is followed to its final target, which is replaced in its own folder,
-// and the link stays. The temporary file, ".NAME.XXXXXX", is locked while it
-// is written.
+// and the link stays; but in a sticky folder that others may write, a link
+// that is neither the player's nor the folder owner's is not followed (error
+// 5, EACCES), as the kernel's own rule for such folders has it. The temporary
+// file, ".NAME.XXXXXX", is locked while it is written.
 void replace_file_atomically(const std::string& path, std::string_view bytes);
 
 // Removes the temporary files that replacing `path` left when the program
@@ -85,7 +99,7 @@ void remove_stale_temporary_files(const std::string& path);
 // An exclusive advisory lock (flock) on an existing file, held while the
 // object lives, also across the file's own replacement: a program that holds
 // it may read the file, work out its new contents and replace it while no
-// other holder does the same. Opening the file fails as a TextFileReader's
+// other holder does the same. Opening the file fails as read_whole_file's
 // would.
 class FileLock {
 public:

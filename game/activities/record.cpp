@@ -16,10 +16,9 @@ using namespace platform;
 
 namespace {
 
+// A title longer than the 31 columns left runs on as the console wraps it,
+// onto the start of the next row, where the next title does not reach.
 constexpr int album_list_column = 50;
-// The list keeps to its column: a longer title is cut at the screen's edge
-// rather than running over the next album and the menu.
-constexpr std::size_t album_list_width = screen_columns - album_list_column + 1;
 
 constexpr std::int32_t record_income_days = 45;
 
@@ -61,10 +60,9 @@ void store_album_title() { album_title_slot(game.next_album_slot) = game.album_t
 
 void draw_album_list() {
     write_at(48, 2, color::white, "Ennen ilmestyneitä levyjä:");
-    write_at(album_list_column, 3, color::light_blue, utf8_prefix(game.latest_album_title, album_list_width));
+    write_at(album_list_column, 3, color::light_blue, game.latest_album_title);
     for (int slot = 1; slot <= album_slots; ++slot)
-        write_at(album_list_column, 3 + slot, color::light_blue,
-                 utf8_prefix(game.album_titles[slot], album_list_width));
+        write_at(album_list_column, 3 + slot, color::light_blue, game.album_titles[slot]);
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include <map>
 #include <string>
 
+#include "platform/io_error.h"
 #include "platform/quiet_standard_error.h"
 #include "platform/shared_library.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -40,6 +42,10 @@ constexpr int buffer_frames = 1024;
 // right, which is tiring on headphones.
 constexpr int stereo_separation = 50;
 
+// Far above any four-channel module: a larger file, or one that never ends,
+// is no music.
+constexpr std::size_t module_limit = 16 * 1024 * 1024;
+
 // A library opened at most once in the process and never closed: SDL's
 // audio thread runs in it until the process ends.
 const platform::SharedLibrary& shared_library(const char* name) {
@@ -61,7 +67,7 @@ struct AudioFunctions {
     decltype(&SDL_UnlockAudioDevice) unlock_audio_device = nullptr;
     decltype(&xmp_create_context) create_context = nullptr;
     decltype(&xmp_free_context) free_context = nullptr;
-    decltype(&xmp_load_module) load_module = nullptr;
+    decltype(&xmp_load_module_from_memory) load_module = nullptr;
     decltype(&xmp_release_module) release_module = nullptr;
     decltype(&xmp_start_player) start_player = nullptr;
     decltype(&xmp_end_player) end_player = nullptr;
@@ -84,7 +90,7 @@ AudioFunctions load_audio_functions(const char* sdl_library, const char* xmp_lib
                   sdl.find(f.unlock_audio_device, "SDL_UnlockAudioDevice") &&
                   xmp.find(f.create_context, "xmp_create_context") &&
                   xmp.find(f.free_context, "xmp_free_context") &&
-                  xmp.find(f.load_module, "xmp_load_module") &&
+                  xmp.find(f.load_module, "xmp_load_module_from_memory") &&
                   xmp.find(f.release_module, "xmp_release_module") &&
                   xmp.find(f.start_player, "xmp_start_player") &&
                   xmp.find(f.end_player, "xmp_end_player") &&
@@ -154,9 +160,17 @@ public:
             return music_status::no_output;
         if (!start_audio()) return music_status::no_output;
 
+        // The module is read as the game's text files are: only a regular
+        // file, without waiting on it, and only up to its limit.
+        std::string module;
+        try {
+            module = platform::read_whole_file(module_file, module_limit);
+        } catch (const platform::IoError&) {
+            return music_status::not_loaded;
+        }
         xmp_context context = functions_.create_context();
         if (context == nullptr) return music_status::not_loaded;
-        if (functions_.load_module(context, module_file.c_str()) != 0) {
+        if (functions_.load_module(context, module.data(), static_cast<long>(module.size())) != 0) {
             functions_.free_context(context);
             return music_status::not_loaded;
         }

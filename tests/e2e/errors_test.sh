@@ -10,7 +10,7 @@ e2e_start "$VOMP"
 e2e_reach_intro_animation
 e2e_send_keys Space
 e2e_assert_exit_code 2
-e2e_assert_stderr "Runtime error 2: vomp.dat: file not found"
+e2e_assert_stderr "vomp: Runtime error 2: vomp.dat: file not found"
 e2e_assert_terminal_sane
 
 # Without setup.cfg the program ends before it draws anything: the line
@@ -19,7 +19,7 @@ e2e_begin
 e2e_put_game_files
 e2e_start "$VOMP"
 e2e_assert_exit_code 2
-e2e_assert_stderr "Runtime error 2: setup.cfg: file not found"
+e2e_assert_stderr "vomp: Runtime error 2: setup.cfg: file not found"
 [ "$(e2e_screen)" = "\$ vomp" ] || e2e_fail "the screen was drawn on"
 e2e_assert_terminal_sane
 

@@ -1,7 +1,8 @@
 # The game folder on a file system that is full: the save at the quit names
 # the cause and asks whether to try again, the old vomp.sav stays whole and
 # the program keeps running; once space is freed, K saves and the program
-# ends as after any save.
+# ends as after any save. A ranking that cannot be written asks the same
+# way, and E ends the program with the error.
 source "${E2E_LIB:?the path of tests/e2e/lib.sh}"
 
 skip_code=77
@@ -51,17 +52,21 @@ printf '%s' "$old_save" >"$game/vomp.sav"
 # Everything that is left, taken.
 dd if=/dev/zero of="$game/filler" bs=1k 2>/dev/null || true
 
-# The first pass may bring the random day off; such a run is started again.
-for attempt in 1 2 3 4 5; do
-    e2e_tmux kill-server 2>/dev/null || true
-    rm -f "$E2E_DIR/exit_code" "$E2E_DIR/pid"
-    e2e_start sh -c 'cd "$1" && exec "$2"' sh "$game" "$VOMP"
-    e2e_reach_intro_animation
-    e2e_start_new_game "Pekka" "$band"
-    e2e_eventually at_status_screen_or_day_off || e2e_fail "neither the status screen nor a day off came"
-    at_status_screen && break
-    [ "$attempt" -lt 5 ] || e2e_fail "every new game began with a day off"
-done
+# A new game in the game folder, to its status screen. The first pass may
+# bring the random day off; such a run is started again.
+start_new_game_in_folder() {
+    for attempt in 1 2 3 4 5; do
+        e2e_tmux kill-server 2>/dev/null || true
+        rm -f "$E2E_DIR/exit_code" "$E2E_DIR/pid"
+        e2e_start sh -c 'cd "$1" && exec "$2"' sh "$game" "$VOMP"
+        e2e_reach_intro_animation
+        e2e_start_new_game "Pekka" "$band"
+        e2e_eventually at_status_screen_or_day_off || e2e_fail "neither the status screen nor a day off came"
+        at_status_screen && return
+        [ "$attempt" -lt 5 ] || e2e_fail "every new game began with a day off"
+    done
+}
+start_new_game_in_folder
 
 e2e_send_keys P
 e2e_wait_for_text_at 25 25 "Oletko ihan varma?(K/E)"
@@ -96,4 +101,23 @@ save="$game/vomp.sav"
 [ "$(head -c 7 "$save" | od -An -tx1 | tr -d ' \n')" = "532be6db5c0d0a" ] ||
     e2e_fail "vomp.sav does not begin with the magic line"
 [ "$(sed -n 2p "$save")" = $'Pekka\r' ] || e2e_fail "the player's name is not line 2"
+
+# The disk full again, a game quit without a save: its result cannot be
+# ranked into vomp.dat, and E ends the program with the write's error, the
+# old file whole.
+old_hall_of_fame="$E2E_DIR/vomp.dat.before"
+cp "$game/vomp.dat" "$old_hall_of_fame"
+dd if=/dev/zero of="$game/filler" bs=1k 2>/dev/null || true
+start_new_game_in_folder
+e2e_send_keys P
+e2e_wait_for_text_at 25 25 "Oletko ihan varma?(K/E)"
+e2e_send_keys K
+e2e_wait_for_text_at 20 25 "Haluatko tallentaa pelisi ennen kun lopetat?(K/E)"
+e2e_send_keys E
+e2e_wait_for_text_at 1 25 "vomp.dat: levy on täynnä. Yritetäänkö uudelleen?(K/E)"
+e2e_send_keys E
+e2e_assert_exit_code 101
+e2e_assert_stderr "vomp: Runtime error 101: vomp.dat: disk write error"
+e2e_assert_terminal_sane
+cmp -s "$game/vomp.dat" "$old_hall_of_fame" || e2e_fail "vomp.dat did not stay whole"
 e2e_pass

@@ -99,6 +99,17 @@ e2e_start_vomp_at_main_menu() {
     e2e_wait_for_text_at 23 24 "No, Kuolevainen...tee valintasi?!?"
 }
 
+# From vomp's start through the intro to the main menu, which Esc leaves:
+# the program ends normally and says nothing on standard error.
+e2e_quit_at_main_menu() {
+    e2e_reach_intro_animation
+    e2e_send_keys Space
+    e2e_wait_for_text_at 23 24 "No, Kuolevainen...tee valintasi?!?"
+    e2e_send_keys Escape
+    e2e_assert_exit_code 0
+    e2e_assert_stderr ""
+}
+
 # Key 1 pressed at the main menu (or during the intro's animation) and the
 # player's and the band's names typed at their prompts.
 e2e_start_new_game() {

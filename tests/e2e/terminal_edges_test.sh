@@ -69,8 +69,8 @@ e2e_assert_terminal_sane
 
 # No terminal to draw on: refused, the file left empty. Output to a file is
 # refused before anything else, even the missing setup.cfg, is noticed.
-for start in "redirected|sh -c 'exec \"\$0\" >out.txt' $VOMP|the program needs a terminal of 80x25 characters" \
-    "dumb|env TERM=dumb $VOMP|cannot use the terminal type \"dumb\""; do
+for start in "redirected|sh -c 'exec \"\$0\" >out.txt' $VOMP|vomp: the program needs a terminal of 80x25 characters" \
+    "dumb|env TERM=dumb $VOMP|vomp: cannot use the terminal type \"dumb\""; do
     IFS='|' read -r name command message <<<"$start"
     e2e_begin
     e2e_put_game_files

@@ -126,7 +126,7 @@ for program in "$VOMP" "$SETUP"; do
     code=$?
     set -e
     [ "$code" = 69 ] || window_fail "without a display ${program##*/} ended with $code, not 69"
-    [ "$(wc -l <"$E2E_DIR/stderr")" = 1 ] && grep -q "^cannot open a window: " "$E2E_DIR/stderr" ||
+    [ "$(wc -l <"$E2E_DIR/stderr")" = 1 ] && grep -q "^${program##*/}: cannot open a window: " "$E2E_DIR/stderr" ||
         window_fail "without a display ${program##*/} wrote: $(cat "$E2E_DIR/stderr")"
 done
 e2e_pass

@@ -162,10 +162,10 @@ TEST_F(HallOfFameFile, AMissingFileOrANumberLineWithoutANumberIsARunTimeError) {
         << "a file that ends after place 1";
 }
 
-// A result that cannot be written is offered again; E goes on without it,
-// the old file whole. The ranking reads the file afresh, so a vomp.dat gone
-// since the menu read it is a failure of the same kind.
-TEST_F(HallOfFameFile, AFailedWriteAsksAndEGoesOnWithoutTheResult) {
+// A result that cannot be written is offered again; E lets the error end the
+// program, the old file whole. The ranking reads the file afresh, so a
+// vomp.dat gone since the menu read it is a failure of the same kind.
+TEST_F(HallOfFameFile, AFailedWriteAsksAndEEndsWithTheError) {
     const std::string old_file = file_of({{{"Eka", "Ykköset", "9", "1995", "1", "1"}},
                                           {{"Toka", "Kakkoset", "5", "1996", "7", "2"}},
                                           {{"Kolmas", "Kolmoset", "1", "1997", "8", "3"}}});
@@ -175,12 +175,12 @@ TEST_F(HallOfFameFile, AFailedWriteAsksAndEGoesOnWithoutTheResult) {
         bool file_there;
         int failing;  // the operation of the replace that fails
         std::string message;
-        int result;
+        int code;  // the error that ends the program, 0 for none
     };
     const Case cases[] = {
-        {"full disk, E", {'x', 'e'}, true, 2, "vomp.dat: levy on täynnä. ", 2},
-        {"full disk, K", {'K'}, true, 2, "vomp.dat: levy on täynnä. ", 1},
-        {"file gone, E", {'E'}, false, 0, "vomp.dat: tiedostoa ei löydy. ", 2},
+        {"full disk, E", {'x', 'e'}, true, 2, "vomp.dat: levy on täynnä. ", io_error::disk_write_error},
+        {"full disk, K", {'K'}, true, 2, "vomp.dat: levy on täynnä. ", 0},
+        {"file gone, E", {'E'}, false, 0, "vomp.dat: tiedostoa ei löydy. ", io_error::file_not_found},
     };
     harness::FailingFileOperations operations;
     for (const Case& test : cases) {
@@ -201,12 +201,12 @@ TEST_F(HallOfFameFile, AFailedWriteAsksAndEGoesOnWithoutTheResult) {
         };
         for (int code : test.keys) press(code);
 
-        ASSERT_TRUE(run(update_hall_of_fame));
+        EXPECT_EQ(harness::io_error_of(update_hall_of_fame), test.code);
 
         EXPECT_EQ(questions, static_cast<int>(test.keys.size()));
-        EXPECT_EQ(game.hall_of_fame_result, test.result);
         EXPECT_EQ(row(25), std::string(80, ' '));
-        if (test.result == 1) {
+        if (test.code == 0) {
+            EXPECT_EQ(game.hall_of_fame_result, 1);
             EXPECT_EQ(harness::crlf_lines(read_file("vomp.dat"))[0], "Uusi");
         } else if (test.file_there) {
             EXPECT_EQ(read_file("vomp.dat"), old_file);

@@ -1,5 +1,8 @@
 #include "game/savefile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 
 #include "game/state.h"
 #include "platform/io_error.h"
+#include "platform/textfile.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -237,6 +241,8 @@ TEST_F(SaveFile, AMissingFileOrAWrongFirstLineLoadsNothingAndWaitsForNoKey) {
         {"four of the five magic bytes", true, magic_bytes.substr(0, 4), LoadResult::not_a_saved_game},
         {"a lower-case s", true, "s" + magic_bytes.substr(1), LoadResult::not_a_saved_game},
         {"an empty first line", true, "", LoadResult::not_a_saved_game},
+        {"the magic, in a file too large for a save", true, magic_bytes + "\r\n" + std::string(text_file_limit, '1'),
+         LoadResult::not_a_saved_game},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -284,6 +290,7 @@ TEST_F(SaveFile, ABadNumberLineOrAnUnreadableFileRaisesTheRunTimeError) {
          io_error::invalid_numeric_format},
         {"vomp.sav a folder", [this] { std::filesystem::create_directory(folder / "vomp.sav"); },
          io_error::access_denied},
+        {"vomp.sav a FIFO", [] { ::mkfifo("vomp.sav", 0644); }, io_error::access_denied},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -305,9 +312,9 @@ TEST_F(SaveFile, ABadNumberLineOrAnUnreadableFileRaisesTheRunTimeError) {
 const std::string retry_question = "Yritetäänkö uudelleen?(K/E)";
 
 // The Nth file operation of the save fails, for N = 1, 2, ... until the save
-// goes through at once: each time the player is asked, the old file is whole
-// (or, once the rename is done, the new one), no temporary file is left, and
-// K after another key saves the same game.
+// goes through at once, which it does from the first operation after the
+// rename on: each time the player is asked, the old file is whole, no
+// temporary file is left, and K after another key saves the same game.
 TEST_F(SaveFile, EachFailingOperationOfASaveAsksAndKSavesTheSameGame) {
     const std::string old_save = "the old save\r\n";
     harness::FailingFileOperations operations;
@@ -319,7 +326,6 @@ TEST_F(SaveFile, EachFailingOperationOfASaveAsksAndKSavesTheSameGame) {
         operations.fail_at(failing, ENOSPC);
         std::string asked, file_when_asked;
         int asked_color = -1;
-        bool renamed = false;
         std::vector<std::string> files_when_asked;
         harness::WatchedConsole watch(keys);
         watch.on_key = [&](int) {
@@ -328,20 +334,21 @@ TEST_F(SaveFile, EachFailingOperationOfASaveAsksAndKSavesTheSameGame) {
             asked_color = foreground_at(1, 25);
             file_when_asked = read_file("vomp.sav");
             files_when_asked = files_in(folder);
-            const auto& log = operations.log();
-            renamed = std::find(log.begin(), log.end() - 1, "rename") != log.end() - 1;
         };
         for (int code : {'x', 'k', ' '}) press(code);
 
         ASSERT_TRUE(run(save_game));
         if (asked.empty()) {
             EXPECT_EQ(keys.keys_left(), 2u) << "saved at once, and only Valmis. waited for a key";
-            EXPECT_EQ(static_cast<std::size_t>(failing), operations.log().size() + 1) << "each one failed once";
+            ASSERT_GE(failing, 2);
+            EXPECT_EQ(operations.log().at(failing - 2), "rename")
+                << "only a failure after the rename, with the save in place, is not reported";
+            EXPECT_EQ(read_file("vomp.sav"), as_file(every_saved_field_lines()));
             break;
         }
         EXPECT_EQ(asked, "vomp.sav: levy on täynnä. " + retry_question + std::string(27, ' '));
         EXPECT_EQ(asked_color, color::light_red);
-        EXPECT_EQ(file_when_asked, renamed ? as_file(every_saved_field_lines()) : old_save);
+        EXPECT_EQ(file_when_asked, old_save);
         EXPECT_EQ(files_when_asked, std::vector<std::string>{"vomp.sav"}) << "no temporary file is left";
 
         EXPECT_EQ(keys.keys_left(), 0u);
@@ -403,6 +410,33 @@ TEST_F(SaveFile, AVompSavThatIsAFolderIsAccessDeniedAndLeavesNoTemporaryFile) {
     const std::string message = "vomp.sav: ei kirjoitusoikeutta. " + retry_question;
     EXPECT_EQ(asked.substr(0, message.size()), message);
     EXPECT_EQ(files_in(folder), std::vector<std::string>{"vomp.sav"});
+}
+
+// In a shared game folder (sticky, everyone may write) another user has put
+// a link to the player's own file in place of vomp.sav: the save is refused
+// as one the player may not write, and the file the link names keeps its
+// bytes.
+TEST_F(SaveFile, ASaveDoesNotFollowALinkThatAnotherUserPlantedInASharedFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+    const uid_t other = 65534;
+    write_file("profile", "PATH=/usr/games\n");
+    std::filesystem::create_directory(folder / "shared");
+    ASSERT_EQ(::chmod((folder / "shared").c_str(), 01777), 0);
+    std::filesystem::create_symlink(folder / "profile", folder / "shared" / "vomp.sav");
+    ASSERT_EQ(::lchown((folder / "shared" / "vomp.sav").c_str(), other, other), 0);
+    std::filesystem::current_path(folder / "shared");
+    std::string asked;
+    harness::WatchedConsole watch(keys);
+    watch.on_key = [&](int) { asked = row(25); };
+    press('E');
+
+    EXPECT_EQ(harness::io_error_of(save_game), io_error::access_denied);
+    std::filesystem::current_path(folder);
+    const std::string message = "vomp.sav: ei kirjoitusoikeutta. " + retry_question;
+    EXPECT_EQ(asked.substr(0, message.size()), message);
+    EXPECT_EQ(read_file("profile"), "PATH=/usr/games\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "shared" / "vomp.sav"));
+    EXPECT_EQ(files_in(folder / "shared"), std::vector<std::string>{"vomp.sav"});
 }
 
 }  // namespace

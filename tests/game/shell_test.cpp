@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -66,6 +67,23 @@ protected:
     // The key that moves the intro on from the maker's page; the next key
     // is already waiting and ends the animation at once.
     void pass_the_intro() { press(' '); }
+
+    // Key 1 at the menu, then a new game quit at once from the day menu
+    // without a save: its score is 1, and the program ends after it.
+    void quit_a_new_game_with_a_score_of_one() {
+        press('1');
+        expect_draw(25, 7);
+        expect_draw(10, 4);
+        type("Pekka");
+        press(key::enter);
+        type("Pellet");
+        press(key::enter);
+        expect_draw(20, 0);
+        expect_draw(50, 0);
+        press('P');
+        press('K');  // sure to quit
+        press('E');  // no save
+    }
 
     // A vomp.sav on day 5 with nothing due but the first pass's draws; the
     // record is blank again afterwards.
@@ -434,28 +452,19 @@ TEST_F(MainMenu, ABankruptGameReturnsToTheMenu) {
     EXPECT_EQ(read_file("vomp.dat"), hall_of_fame_file);
 }
 
+const std::string three_places_of_zero =
+    "A\r\nA\r\n0\r\n1994\r\n3\r\n3\r\n"
+    "B\r\nB\r\n0\r\n1995\r\n1\r\n1\r\n"
+    "C\r\nC\r\n0\r\n1996\r\n1\r\n1\r\n";
+
 // A game quit from the day menu with K ends the program once it is ranked,
 // without showing the menu again.
 TEST_F(MainMenu, AGameQuitWithKEndsTheProgram) {
     write_file("setup.cfg", "112\r\n");
-    write_file("vomp.dat",
-               "A\r\nA\r\n0\r\n1994\r\n3\r\n3\r\n"
-               "B\r\nB\r\n0\r\n1995\r\n1\r\n1\r\n"
-               "C\r\nC\r\n0\r\n1996\r\n1\r\n1\r\n");
+    write_file("vomp.dat", three_places_of_zero);
     pass_the_intro();
-    press('1');
-    expect_draw(25, 7);
-    expect_draw(10, 4);
-    type("Pekka");
-    press(key::enter);
-    type("Pellet");
-    press(key::enter);
-    expect_draw(20, 0);
-    expect_draw(50, 0);
-    press('P');
-    press('K');  // sure to quit
-    press('E');  // no save
-    expect_draw(15, 3);
+    quit_a_new_game_with_a_score_of_one();
+    expect_draw(15, 3);  // the thank-you line's colour
     ASSERT_TRUE(run_program());
 
     EXPECT_EQ(exit_code, 0);
@@ -466,6 +475,45 @@ TEST_F(MainMenu, AGameQuitWithKEndsTheProgram) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
               (std::vector<std::string>{"Pekka", "Pellet", "1", "2026", "12", "20", "A"}))
         << "the new game's score of 1 took place 1";
+}
+
+// The result is written, but the folder cannot be synced: the write is done,
+// nothing asks to try again, and the result stands in one place only.
+TEST_F(MainMenu, AFolderSyncThatFailsAfterTheRankingRecordsTheResultOnce) {
+    write_file("setup.cfg", "112\r\n");
+    write_file("vomp.dat", three_places_of_zero);
+    harness::FailingFileOperations operations;
+    operations.fail_folder_sync(EIO);
+    pass_the_intro();
+    quit_a_new_game_with_a_score_of_one();
+    expect_draw(15, 3);  // the thank-you line's colour
+    ASSERT_TRUE(run_program());
+
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_EQ(operations.log().back(), "sync") << "the folder's sync was tried, and failed";
+    EXPECT_TRUE(shows(1, 1, "Kiitos käynnistä ja tervetuloa uudelleen.(ZUVIR)"));
+    const auto lines = harness::crlf_lines(read_file("vomp.dat"));
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[0], "Pekka");
+    EXPECT_EQ(lines[6], "A") << "ranked once";
+    EXPECT_EQ(lines[12], "B");
+}
+
+// E after a ranking that cannot be written ends the program with the error,
+// the old file whole, as E after a failed save does.
+TEST_F(MainMenu, EAfterAFailedRankingEndsTheProgramWithTheError) {
+    write_file("setup.cfg", "112\r\n");
+    write_file("vomp.dat", three_places_of_zero);
+    harness::FailingFileOperations operations;
+    operations.fail_at(2, ENOSPC);
+    pass_the_intro();
+    quit_a_new_game_with_a_score_of_one();
+    press('E');  // no retry
+
+    EXPECT_EQ(harness::io_error_of([this] { run_program(); }), io_error::disk_write_error);
+    EXPECT_EQ(exit_code, -1) << "the program did not end as after a game";
+    EXPECT_EQ(keys.keys_left(), 0u);
+    EXPECT_EQ(read_file("vomp.dat"), three_places_of_zero);
 }
 
 }  // namespace

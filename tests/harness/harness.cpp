@@ -206,14 +206,22 @@ FailingFileOperations::~FailingFileOperations() {
 
 void FailingFileOperations::fail_at(int operation, int system_error) {
     fail_at_ = operation;
+    fail_folder_sync_ = false;
     system_error_ = system_error;
     log_.clear();
 }
 
+void FailingFileOperations::fail_folder_sync(int system_error) {
+    fail_at(0, system_error);
+    fail_folder_sync_ = true;
+}
+
 bool FailingFileOperations::fails(const char* name) {
     if (before_each) before_each();
+    const bool folder_sync = fail_folder_sync_ && std::string_view(name) == "sync" && !log_.empty() &&
+                             log_.back() == "open folder";
     log_.emplace_back(name);
-    if (static_cast<int>(log_.size()) != fail_at_) return false;
+    if (static_cast<int>(log_.size()) != fail_at_ && !folder_sync) return false;
     errno = system_error_;
     return true;
 }

@@ -132,6 +132,8 @@ public:
 
     // Counts afresh and clears the log; 0 makes none fail.
     void fail_at(int operation, int system_error);
+    // Makes the sync of the folder fail, the last step of a replace.
+    void fail_folder_sync(int system_error);
     const std::vector<std::string>& log() const { return log_; }
     // Runs before every operation, such as another program starting.
     std::function<void()> before_each;
@@ -141,6 +143,7 @@ public:
 
 private:
     int fail_at_ = 0;
+    bool fail_folder_sync_ = false;
     int system_error_ = 0;
     std::vector<std::string> log_;
 };

@@ -151,6 +151,17 @@ wait "$launcher" || code=$?
 expect_code 7
 grep -q '^vomp got TERM$' "$log" || fail "the game did not get the SIGTERM"
 
+# A shared game folder that other users may write in: both programs run in
+# it, after one warning.
+shared="$work/shared"
+mkdir "$shared"
+chmod 1777 "$shared"
+arguments=(--folder "$shared")
+run vomp
+expect_code 0
+expect_log "setup $shared window unset" "vomp $shared window unset"
+expect_stderr "vomp: warning: other users can write in the game folder $shared and change the game's files there"
+
 # Launcher errors: one line, no program started.
 arguments=(--folder "$work/missing")
 run vomp

@@ -1,8 +1,12 @@
 #include "launcher/launcher.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <cstdlib>
 #include <filesystem>
@@ -166,7 +170,69 @@ TEST_F(PrepareGameFolder, KeepsThePlayersFiles) {
     EXPECT_EQ(read_file(folder / "vomp.cfg"), std::string("M.K.\0\1\2", 7));
 }
 
+// A file system without hard links, as FAT is, or with neither hard links
+// nor a rename that does not replace: the files are copied all the same,
+// whole, and a player's file is still never replaced.
+TEST_F(PrepareGameFolder, CopiesWithoutHardLinks) {
+    struct Case {
+        const char* name;
+        int link_error;
+        int rename_error;
+    };
+    // The errno that each call fails with; 0 lets the system's call run.
+    static int link_error, rename_error;
+    const launcher::PlacingOperations without = {
+        [](const char* from, const char* to) {
+            if (link_error == 0) return ::link(from, to);
+            errno = link_error;
+            return -1;
+        },
+        [](const char* from, const char* to) {
+            if (rename_error == 0) return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+            errno = rename_error;
+            return -1;
+        },
+    };
+    const Case cases[] = {
+        {"FAT: no hard links", EPERM, 0},
+        {"link not implemented", ENOSYS, 0},
+        {"neither hard links nor a rename that does not replace", EPERM, EINVAL},
+    };
+    launcher::set_placing_operations(&without);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        link_error = test.link_error;
+        rename_error = test.rename_error;
+        const fs::path folder = root / "stick";
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        EXPECT_EQ(launcher::prepare_game_folder(folder, false, files), "");
+        EXPECT_EQ(names_in(folder), (std::vector<std::string>{"vomp.cfg", "vomp.dat"}));
+        EXPECT_EQ(read_file(folder / "vomp.dat"), "Matti\r\nBand\r\n0\r\n");
+        EXPECT_EQ(read_file(folder / "vomp.cfg"), std::string("M.K.\0\1\2", 7));
+
+        fs::remove(folder / "vomp.cfg");
+        write_file(folder / "vomp.dat", "results of 1995");
+        EXPECT_EQ(launcher::prepare_game_folder(folder, false, files), "");
+        EXPECT_EQ(read_file(folder / "vomp.dat"), "results of 1995");
+        EXPECT_EQ(names_in(folder), (std::vector<std::string>{"vomp.cfg", "vomp.dat"}));
+    }
+    // A failure of another kind is reported, and leaves nothing behind.
+    link_error = EIO;
+    fs::remove_all(root / "stick");
+    fs::create_directory(root / "stick");
+    EXPECT_EQ(launcher::prepare_game_folder(root / "stick", false, files),
+              "cannot copy " + files.hall_of_fame.string() + " to " + (root / "stick" / "vomp.dat").string() +
+                  ": Input/output error");
+    EXPECT_EQ(names_in(root / "stick"), std::vector<std::string>{});
+    launcher::set_placing_operations(nullptr);
+}
+
 TEST_F(PrepareGameFolder, RefusesAFolderThatCannotBeUsed) {
+    const fs::path too_long = root / std::string(300, 'x');
+    EXPECT_EQ(launcher::prepare_game_folder(too_long, false, files),
+              "cannot use the folder " + too_long.string() + ": File name too long");
+
     EXPECT_EQ(launcher::prepare_game_folder(root / "missing", false, files), "no such folder: " + (root / "missing").string());
     EXPECT_FALSE(fs::exists(root / "missing"));
 
@@ -184,6 +250,18 @@ TEST_F(PrepareGameFolder, LeavesNoHalfCopy) {
     EXPECT_EQ(error.rfind("cannot copy " + files.music_module.string() + " to " + (folder / "vomp.cfg").string(), 0), 0u)
         << error;
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"vomp.dat"});
+}
+
+TEST_F(PrepareGameFolder, TellsAFolderThatOthersMayWrite) {
+    struct Case {
+        mode_t mode;
+        bool shared;
+    };
+    for (const Case test : {Case{0700, false}, Case{0755, false}, Case{01777, true}, Case{0777, true}}) {
+        SCOPED_TRACE(test.mode);
+        ASSERT_EQ(chmod(root.c_str(), test.mode), 0);
+        EXPECT_EQ(launcher::writable_by_others(root), test.shared);
+    }
 }
 
 TEST_F(PrepareGameFolder, NamesAMissingInstalledFile) {

@@ -85,14 +85,6 @@ restart() {
     rm -f "$E2E_DIR/exit_code" "$E2E_DIR/pid" "$E2E_DIR/stderr" "$E2E_DIR/stty"
     play "$@"
 }
-to_main_menu_and_quit() {
-    e2e_reach_intro_animation
-    e2e_send_keys Space
-    e2e_wait_for_text_at 23 24 "No, Kuolevainen...tee valintasi?!?"
-    e2e_send_keys Escape
-    e2e_assert_exit_code 0
-    e2e_assert_stderr ""
-}
 
 play
 e2e_wait_for_text_at 26 1 "Kolvaro setup!!!"
@@ -100,13 +92,13 @@ e2e_send_keys 1
 e2e_wait_for_text_at 1 11 "Onko sinulla hiirtä?"
 e2e_type "ei"
 e2e_send_keys Enter
-to_main_menu_and_quit
+e2e_quit_at_main_menu
 [ "$(cd "$folder" && ls)" = $'setup.cfg\nvomp.cfg\nvomp.dat' ] || e2e_fail "the game folder holds: $(ls -A "$folder")"
 [ "$(cat "$folder/setup.cfg")" = $'112\r' ] || e2e_fail "setup.cfg does not hold the choice 112"
 cmp -s "$folder/vomp.cfg" "$E2E_DIR/root/usr/share/games/vomp/vomp.cfg" || e2e_fail "vomp.cfg is not the installed one"
 
 restart
-to_main_menu_and_quit
+e2e_quit_at_main_menu
 
 # A folder from the DOS days: its saved game loads with its figures.
 cp -r "$here/dos-folder" "$E2E_DIR/dos"

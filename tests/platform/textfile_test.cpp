@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -117,36 +120,39 @@ TEST_F(TextFiles, AReplaceThatFailsHalfWayLeavesTheOldFileWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
-// The Nth operation of a replace fails, for N = 1, 2, ... until none is left
-// to fail: each failure is error 101 with its cause, leaves no temporary file
-// and leaves the old file whole, or, once the rename is done, the new one.
+// The Nth operation of a replace fails, for each N in turn: up to the rename
+// each failure is error 101 with its cause and leaves the old file whole;
+// after it (the folder's sync) the new file is in place and the replace has
+// succeeded, so that nobody writes it again. No temporary file is ever left.
 TEST_F(TextFiles, EachOperationOfAReplaceFailsInTurnAndNothingIsLost) {
     const std::string old_contents = "the old save\r\n";
     const std::string new_contents = std::string(200, 'n') + "\r\n";
     harness::FailingFileOperations operations;
-    int failing = 1;
-    for (;; ++failing) {
-        SCOPED_TRACE("operation " + std::to_string(failing));
+    operations.fail_at(0, 0);
+    write_file("vomp.sav", old_contents);
+    replace_file_atomically("vomp.sav", new_contents);
+    const std::vector<std::string> all = operations.log();
+    EXPECT_EQ(all, (std::vector<std::string>{"create", "write", "write", "write", "write", "sync", "close", "rename",
+                                             "open folder", "sync"}));
+    const auto rename = std::find(all.begin(), all.end(), "rename") - all.begin();
+
+    for (int failing = 1; failing <= static_cast<int>(all.size()); ++failing) {
+        SCOPED_TRACE("operation " + std::to_string(failing) + ", " + all[failing - 1]);
         write_file("vomp.sav", old_contents);
         operations.fail_at(failing, ENOSPC);
+        const bool before_rename = failing <= rename + 1;
         try {
             replace_file_atomically("vomp.sav", new_contents);
-            break;
+            EXPECT_FALSE(before_rename) << "the failure was not reported";
         } catch (const IoError& error) {
+            EXPECT_TRUE(before_rename) << "reported after the new file was in place";
             EXPECT_EQ(error.code(), io_error::disk_write_error);
             EXPECT_EQ(error.system_error(), ENOSPC);
             EXPECT_EQ(error.file(), "vomp.sav");
         }
-        const bool renamed = std::find(operations.log().begin(), operations.log().end() - 1, "rename") !=
-                             operations.log().end() - 1;
-        EXPECT_EQ(read_file("vomp.sav"), renamed ? new_contents : old_contents) << operations.log().back();
+        EXPECT_EQ(read_file("vomp.sav"), before_rename ? old_contents : new_contents);
         EXPECT_EQ(files_in(folder), std::vector<std::string>{"vomp.sav"});
     }
-    EXPECT_EQ(operations.log(), (std::vector<std::string>{"create", "write", "write", "write", "write", "sync",
-                                                          "close", "rename", "open folder", "sync"}));
-    EXPECT_EQ(failing, 11);
-    EXPECT_EQ(read_file("vomp.sav"), new_contents);
-    EXPECT_EQ(files_in(folder), std::vector<std::string>{"vomp.sav"});
 }
 
 // A symbolic link is followed to the file it names, which is replaced in its
@@ -234,6 +240,127 @@ TEST_F(TextFiles, AFileOrFolderThatThePlayerMayNotWriteIsNotReplaced) {
         EXPECT_EQ(code, test.code);
         EXPECT_EQ(read_file("vomp.sav"), test.code == 0 ? "new\r\n" : "old\r\n");
         EXPECT_EQ(files_in(folder), std::vector<std::string>{"vomp.sav"});
+    }
+}
+
+// Another user plants a link in a sticky folder that everyone may write, as
+// a shared game folder is: the save does not follow it onto the player's
+// file elsewhere, as the kernel's rule for such folders would not. The
+// player's own link, or the folder owner's, is followed as anywhere else.
+TEST_F(TextFiles, ALinkThatAnotherUserPlantedInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+    const uid_t player = ::geteuid();
+    const uid_t other = 65534;
+    struct Case {
+        const char* name;
+        mode_t folder_mode;
+        uid_t folder_owner;
+        uid_t link_owner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a sticky shared folder", 01777, player, other, false},
+        {"the player's own link there", 01777, player, player, true},
+        {"the folder owner's link there", 01777, other, other, true},
+        {"another user's link in a folder that is not sticky", 0777, player, other, true},
+        {"another user's link in a sticky folder only its owner writes", 01755, player, other, true},
+    };
+    const auto shared = folder / "shared";
+    const auto profile = folder / "home" / ".profile";
+    std::filesystem::create_directory(folder / "home");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::filesystem::remove_all(shared);
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), test.folder_mode), 0);
+        ASSERT_EQ(::chown(shared.c_str(), test.folder_owner, test.folder_owner), 0);
+        write_file("home/.profile", "PATH=/usr/games\n");
+        std::filesystem::create_symlink(profile, shared / "vomp.sav");
+        ASSERT_EQ(::lchown((shared / "vomp.sav").c_str(), test.link_owner, test.link_owner), 0);
+
+        const int code = io_error_of([] { replace_file_atomically("shared/vomp.sav", "save\r\n"); });
+
+        EXPECT_EQ(code, test.followed ? 0 : io_error::access_denied);
+        EXPECT_EQ(read_file("home/.profile"), test.followed ? "save\r\n" : "PATH=/usr/games\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(shared / "vomp.sav"));
+        EXPECT_EQ(files_in(shared), std::vector<std::string>{"vomp.sav"});
+        EXPECT_EQ(files_in(folder / "home"), std::vector<std::string>{".profile"});
+    }
+}
+
+// The resident memory of this process, in kilobytes.
+long resident_kilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct GuardedRun {
+    int code;              // the run-time error number, 0 when it returned, -1 when it hung or crashed
+    long grown_kilobytes;  // how far its peak memory rose above this process's
+};
+
+// Runs `operation` in a child process that an alarm ends should it hang.
+GuardedRun run_guarded(const std::function<void()>& operation) {
+    const long before = resident_kilobytes();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(10);
+        ::_exit(io_error_of(operation));
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss - before};
+}
+
+// Endless, huge and waiting files in place of a text file are refused at
+// once, without reading them whole: a FIFO or a device as the file could
+// not be read (error 5), a file past the limit is a broken one (error 106).
+TEST_F(TextFiles, EndlessHugeAndWaitingFilesAreRefusedWithoutReadingThem) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        int code;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", "file.txt"); }, 5},
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo("file.txt", 0644), 0); }, 5},
+        {"a sparse file of 1 GiB",
+         [] {
+             std::ofstream("file.txt").close();
+             std::filesystem::resize_file("file.txt", std::uintmax_t{1} << 30);
+         },
+         106},
+        {"one byte past the limit", [this] { write_file("file.txt", std::string(text_file_limit + 1, '1')); }, 106},
+        {"exactly the limit", [this] { write_file("file.txt", std::string(text_file_limit, '1')); }, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::filesystem::remove("file.txt");
+        test.make();
+        for (const auto& [reader, operation] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+                 {"read", [] { TextFileReader("file.txt").read_number(); }},
+                 {"lock", [] { FileLock lock("file.txt"); }}}) {
+            SCOPED_TRACE(reader);
+            if (std::string_view(reader) == "lock" && test.code == 106) continue;  // a lock reads nothing
+            const GuardedRun run = run_guarded(operation);
+            EXPECT_EQ(run.code, test.code);
+            EXPECT_LT(run.grown_kilobytes, 64 * 1024);
+        }
+    }
+}
+
+// Only a regular file is replaced: a FIFO, or a link to one, stays as it was.
+TEST_F(TextFiles, AReplaceLeavesAFileThatIsNotARegularFile) {
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    std::filesystem::create_symlink("fifo", "vomp.sav");
+    for (const char* name : {"fifo", "vomp.sav"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(io_error_of([&] { replace_file_atomically(name, "new\r\n"); }), io_error::access_denied);
+        EXPECT_TRUE(std::filesystem::is_fifo(folder / "fifo"));
+        EXPECT_EQ(files_in(folder), (std::vector<std::string>{"fifo", "vomp.sav"}));
     }
 }
 

@@ -91,16 +91,19 @@ TEST_F(Recording, TheMenuListsTheAlbumsInTheirColours) {
     EXPECT_EQ(cursor_row(), 25);
 }
 
-TEST_F(Recording, LongTitlesInTheListStayInTheirColumn) {
-    const std::string long_title(60, 'x');
-    game.latest_album_title = long_title;
+// A long title is written whole: past column 80 it runs on at the start of
+// the next row, over the menu line there, as the console wraps it.
+TEST_F(Recording, LongTitlesInTheListRunOnAsTheConsoleWrapsThem) {
+    game.latest_album_title = std::string(40, 'x');
     game.album_titles[1] = "Toka";
-    game.album_titles[21] = long_title;
+    game.album_titles[21] = std::string(60, 'y');
     EXPECT_FALSE(run(run_recording));
     EXPECT_TRUE(shows(50, 3, std::string(31, 'x')));
-    EXPECT_TRUE(shows(1, 4, "  Annan kansan")) << "the menu line is not overwritten";
+    EXPECT_TRUE(shows(1, 4, std::string(9, 'x') + "ansan päättää"));
     EXPECT_TRUE(shows(50, 4, "Toka "));
-    EXPECT_TRUE(shows(50, 24, std::string(31, 'x')));
+    EXPECT_TRUE(shows(50, 24, std::string(31, 'y')));
+    EXPECT_TRUE(shows(1, 25, std::string(29, 'y') + " "));
+    EXPECT_EQ(foreground_at(1, 25), color::light_blue);
     EXPECT_TRUE(shows(30, 1, "Rämä-Levytys.")) << "nothing scrolled";
 }
 

@@ -92,6 +92,10 @@ TEST_F(MusicPlayerTest, PlaysOnEachOldDevice) {
 
 TEST_F(MusicPlayerTest, FailsQuietlyAndLeavesNothingBehind) {
     write_file("garbage.mod", std::string(4000, 'x'));
+    ASSERT_EQ(::mkfifo("fifo.mod", 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", "zero.mod");
+    std::filesystem::copy_file("vomp.cfg", "huge.mod");
+    std::filesystem::resize_file("huge.mod", std::uintmax_t{1} << 30);
     struct Case {
         const char* what;
         std::int16_t device;
@@ -101,6 +105,9 @@ TEST_F(MusicPlayerTest, FailsQuietlyAndLeavesNothingBehind) {
     const Case cases[] = {
         {"missing file", sound_blaster, "missing.cfg", music_status::not_loaded},
         {"not a module", sound_blaster, "garbage.mod", music_status::not_loaded},
+        {"a FIFO", sound_blaster, "fifo.mod", music_status::not_loaded},
+        {"a link to /dev/zero", sound_blaster, "zero.mod", music_status::not_loaded},
+        {"a module of 1 GiB", sound_blaster, "huge.mod", music_status::not_loaded},
         {"no such device", 3, "vomp.cfg", music_status::no_output},
         {"no sound", 255, "vomp.cfg", music_status::no_output},
         {"negative device", -1, "vomp.cfg", music_status::no_output},
