@@ -115,7 +115,7 @@ int run_main_menu() {
     for (;;) {
         game.score = 0;
         read_hall_of_fame();
-        if (game.quit_answer == 'K' || game.quit_answer == 'k') return run_exit_sequence();
+        if (upper_case(game.quit_answer) == yes_key()) return run_exit_sequence();
         draw_main_menu();
         switch (read_command_key()) {
             case '1':
