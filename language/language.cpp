@@ -25,7 +25,7 @@ Language current_language() { return chosen; }
 std::string_view translated(std::string_view finnish) { return translated("", finnish); }
 
 std::string_view translated(std::string_view context, std::string_view finnish) {
-    if (chosen == Language::finnish) return finnish;
+    if (chosen == Language::finnish || finnish.empty()) return finnish;
     const std::span<const CatalogueEntry> catalogue = english_catalogue();
     const auto key = std::tie(context, finnish);
     const auto found = std::lower_bound(catalogue.begin(), catalogue.end(), key,

@@ -89,7 +89,8 @@ std::size_t blanks_after(std::string_view text) {
 // Every English text stands where its Finnish text stands: it fits the room
 // its place gives (the Finnish text's length unless the entry says), keeps
 // the blanks that join it to what stands beside it, has only characters of
-// the code page, and a question of the Finnish "(K/E)" asks "(Y/N)".
+// the code page, and a question of the Finnish "(K/E)" asks "(Y/N)". A line
+// of a box is as long as the box.
 TEST(Catalogue, EveryEnglishTextFitsItsPlace) {
     for (const CatalogueEntry& entry : english_catalogue()) {
         SCOPED_TRACE(std::string(entry.finnish));
@@ -106,6 +107,8 @@ TEST(Catalogue, EveryEnglishTextFitsItsPlace) {
                 << "U+" << std::hex << static_cast<unsigned>(character) << " in " << entry.english;
         }
         EXPECT_EQ(entry.finnish.ends_with("(K/E)"), entry.english.ends_with("(Y/N)")) << entry.english;
+        if (entry.finnish.ends_with("║"))
+            EXPECT_EQ(platform::utf8_length(entry.english), finnish_length) << "a line of a box keeps its border";
     }
 }
 
