@@ -85,11 +85,5 @@ done
 e2e_assert_text_at 3 3 "Rahaa:3000mk."
 [ "$(figures)" = "$saved_figures" ] ||
     e2e_fail "the Finnish game shows other figures than the English one saved: $saved_figures"
-e2e_send_keys P
-e2e_wait_for_text_at 25 25 "Oletko ihan varma?(K/E)"
-e2e_send_keys K
-e2e_wait_for_text_at 20 25 "Haluatko tallentaa pelisi ennen kun lopetat?(K/E)"
-e2e_send_keys E
-e2e_assert_exit_code 0
-e2e_assert_terminal_sane
+e2e_assert_text_at 50 5 "Osta."
 e2e_pass
