@@ -61,7 +61,7 @@ constexpr std::array<MenuWord, 10> menu_words() {
     words[9] = {0, "M", music_key, "M", music_key};
     return words;
 }
-static_assert(menu_keys_fit(menu_words()));
+static_assert(menu_keys_fit(menu_words(), 50));
 
 void draw_status_screen() {
     draw_screen_frame();

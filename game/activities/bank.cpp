@@ -29,7 +29,7 @@ constexpr MenuWord take_loan_word = {3, "Ota lainaa.", 'O', "Take a loan.", 'T'}
 constexpr MenuWord pay_off_word = {4, "Maksa laina takaisin.", 'M', "Pay it all back.", 'P'};
 constexpr MenuWord leave_word = {5, "Poistun pankista.", 'P', "Leave the bank.", 'L'};
 constexpr MenuWord bank_menu[] = {take_loan_word, pay_off_word, leave_word};
-static_assert(menu_keys_fit(bank_menu));
+static_assert(menu_keys_fit(bank_menu, 50));
 
 constexpr MenuWord yes_word = {4, "Kyllä.", 'K', "Yes.", 'Y'};
 constexpr MenuWord no_word = {5, "En.", 'E', "No.", 'N'};

@@ -62,7 +62,7 @@ constexpr std::array<MenuWord, 8> gig_menu_words() {
     words[7] = stay_home_word;
     return words;
 }
-static_assert(menu_keys_fit(gig_menu_words()));
+static_assert(menu_keys_fit(gig_menu_words(), 3));
 
 const Venue* venue_for_key(int key) {
     for (const Venue& venue : venues)

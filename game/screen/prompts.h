@@ -52,11 +52,20 @@ constexpr std::size_t hot_key_place(std::string_view word, char key) {
     return std::string_view::npos;
 }
 
+// Characters of a UTF-8 text.
+constexpr std::size_t characters_in(std::string_view text) {
+    std::size_t count = 0;
+    for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+}
+
 // Whether every word of a menu holds its key and no two words share one, in
-// both languages. Each menu table asserts it when it is compiled.
-constexpr bool menu_keys_fit(std::span<const MenuWord> words) {
+// both languages, and each English word drawn from `column` ends before the
+// screen's edge. Each menu table asserts it when it is compiled.
+constexpr bool menu_keys_fit(std::span<const MenuWord> words, int column = 1) {
     for (std::size_t index = 0; index < words.size(); ++index) {
         const MenuWord& word = words[index];
+        if (column + characters_in(word.english) > platform::screen_columns + 1) return false;
         if (hot_key_place(word.finnish, word.finnish_key) == std::string_view::npos) return false;
         if (hot_key_place(word.english, word.english_key) == std::string_view::npos) return false;
         for (std::size_t other = index + 1; other < words.size(); ++other) {

@@ -123,6 +123,7 @@ TEST(MenuKeys, EachMenuKeyIsInItsWordAndNoTwoWordsShareOne) {
     static_assert(!menu_keys_fit(finnish_twice));
     static_assert(!menu_keys_fit(not_in_word));
     static_assert(!menu_keys_fit(not_in_finnish));
+    static_assert(menu_keys_fit(sound, 75) && !menu_keys_fit(sound, 76), "\"Loans.\" ends at the edge from 75");
     EXPECT_EQ(hot_key_place("Lainaa.", 'I'), 2u) << "the key's first place, in either case";
     EXPECT_EQ(hot_key_place("Loans.", 'O'), 1u);
 }
