@@ -33,7 +33,8 @@ constexpr std::array<SoundOutput, 5> sound_outputs = {{
 // "on" or "ei" in any case, in English "yes" or "no".
 constexpr std::array<std::string_view, 4> yes_answers = {"on", "ON", "On", "oN"};
 constexpr std::array<std::string_view, 4> no_answers = {"ei", "Ei", "eI", "EI"};
-constexpr std::array<std::string_view, 8> english_yes_answers = {"yes", "Yes", "YES", "yES", "yeS", "YeS", "yEs", "YEs"};
+constexpr std::array<std::string_view, 8> english_yes_answers = {"yes", "Yes", "YES", "yES",
+                                                                  "yeS", "YeS", "yEs", "YEs"};
 constexpr std::array<std::string_view, 4> english_no_answers = {"no", "No", "NO", "nO"};
 
 // For anything else, one of these by Random(9); 0 and 8 give the same reply.

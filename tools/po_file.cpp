@@ -20,7 +20,8 @@ struct Reading {
 
 // The contents of one "..." with its escapes undone.
 std::string unquoted(std::string_view quoted, int line_number) {
-    if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') fail(line_number, "a string in quotes expected");
+    if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"')
+        fail(line_number, "a string in quotes expected");
     std::string text;
     for (std::size_t index = 1; index + 1 < quoted.size(); ++index) {
         char character = quoted[index];
@@ -110,16 +111,19 @@ std::vector<PoEntry> read_po_entries(std::string_view text) {
     const auto key = [](const PoEntry& entry) { return std::tie(entry.context, entry.finnish); };
     std::stable_sort(entries.begin(), entries.end(),
                      [&](const PoEntry& left, const PoEntry& right) { return key(left) < key(right); });
-    const auto twice = std::adjacent_find(entries.begin(), entries.end(),
-                                          [&](const PoEntry& left, const PoEntry& right) { return key(left) == key(right); });
-    if (twice != entries.end()) throw PoError("\"" + twice->finnish + "\" is given twice in context \"" + twice->context + "\"");
+    const auto twice = std::adjacent_find(entries.begin(), entries.end(), [&](const PoEntry& left, const PoEntry& right) {
+        return key(left) == key(right);
+    });
+    if (twice != entries.end())
+        throw PoError("\"" + twice->finnish + "\" is given twice in context \"" + twice->context + "\"");
     return entries;
 }
 
 namespace {
 
-// A C++ string literal. Bytes outside printable ASCII are octal escapes,
-// which, unlike hex escapes, never swallow the characters that follow.
+// A C++ string literal. Bytes outside printable ASCII, and "?" (which could
+// start a trigraph), are octal escapes, which, unlike hex escapes, never
+// swallow the characters that follow.
 std::string literal(std::string_view text) {
     std::string out = "\"";
     for (const unsigned char byte : text) {
@@ -127,9 +131,10 @@ std::string literal(std::string_view text) {
             out += '\\';
             out += static_cast<char>(byte);
         } else if (byte < 0x20 || byte >= 0x7f || byte == '?') {
-            const char digits[] = {'\\', static_cast<char>('0' + (byte >> 6)), static_cast<char>('0' + ((byte >> 3) & 7)),
-                                   static_cast<char>('0' + (byte & 7)), '\0'};
-            out += digits;
+            out += '\\';
+            out += static_cast<char>('0' + (byte >> 6));
+            out += static_cast<char>('0' + ((byte >> 3) & 7));
+            out += static_cast<char>('0' + (byte & 7));
         } else {
             out += static_cast<char>(byte);
         }

@@ -49,7 +49,8 @@ void draw_bank_menu() {
 void draw_loan_screen() {
     draw_band_screen(translated("-Lainaa."));
     write_at(3, 3, color::white, translated("Kuinka paljon sitä lainaa otetaan?"));
-    write_at(2, 23, color::brown, translated("Jokaisessa lainassa on "), game.loan_interest_pct, translated("% korko!"));
+    write_at(2, 23, color::brown, translated("Jokaisessa lainassa on "), game.loan_interest_pct,
+             translated("% korko!"));
     write_at(2, 24, color::brown, translated("Summa peritään takaisin joka kuukausi puolenvuoden ajan."));
     int row = 4;
     for (const LoanChoice& choice : loan_choices) {
@@ -129,7 +130,8 @@ void collect_instalment() {
 void levy_tax() {
     const std::int32_t tax = game.money / 3;
     draw_band_screen(translated("-Verotus."));
-    write_at(3, 3, color::light_blue, translated("Verokarhu innostuu: sinulta peritään "), tax, translated("mk vero."));
+    write_at(3, 3, color::light_blue, translated("Verokarhu innostuu: sinulta peritään "), tax,
+             translated("mk vero."));
     game.money -= tax;
     wait_for_key();
 }

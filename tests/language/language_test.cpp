@@ -80,7 +80,10 @@ TEST(Catalogue, HoldsEveryEntryOfThePoFileByteForByte) {
     }
 }
 
-std::size_t blanks_before(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos ? text.size() : text.find_first_not_of(' '); }
+std::size_t blanks_before(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? text.size() : first;
+}
 std::size_t blanks_after(std::string_view text) {
     const std::size_t last = text.find_last_not_of(' ');
     return last == std::string_view::npos ? text.size() : text.size() - 1 - last;
