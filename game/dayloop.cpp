@@ -15,6 +15,7 @@
 #include "game/screen/prompts.h"
 #include "game/state.h"
 #include "platform/clock.h"
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/random.h"
 
@@ -33,10 +34,10 @@ bool is_title_milestone(std::int16_t titles) { return titles == 40 || titles == 
 
 void ask_names() {
     move_cursor(2, 5);
-    write("Anna nimesi: ");
+    write(translated("Anna nimesi: "));
     game.player_name = read_line();
     move_cursor(2, 6);
-    write("Minkä nimen annat bändillesi? ");
+    write(translated("Minkä nimen annat bändillesi? "));
     game.band_name = read_line();
 }
 
@@ -86,7 +87,7 @@ PassOutcome run_pass() {
         ++game.next_fan_letter_gig;
         game.fan_letter_roll = static_cast<std::int16_t>(random(3));
         if (game.fan_letter_roll <= 1) {
-            draw_band_screen("-Fanikirje.");
+            draw_band_screen(translated("-Fanikirje."));
             write_fan_letter();
             add_16(game.popularity, 1);
             return PassOutcome::restart;
@@ -122,7 +123,7 @@ PassOutcome run_pass() {
 void offer_to_save() {
     move_cursor(20, 25);
     write(std::string(49, ' '));
-    if (ask_yes_no(20, 25, "Haluatko tallentaa pelisi ennen kun lopetat?(K/E)")) save_game();
+    if (ask_yes_no(20, 25, translated("Haluatko tallentaa pelisi ennen kun lopetat?(K/E)"))) save_game();
 }
 
 }  // namespace
@@ -199,22 +200,23 @@ void init_new_game() {
 
 void show_world_fame() {
     draw_screen_frame();
-    write(game.player_name, "-Valikko.");
+    write(game.player_name, translated("-Valikko."));
     set_background(color::black);
     set_text_color(color::light_magenta);
     move_cursor(3, 3);
-    write("Onneksiolkoon ", game.player_name, ", olet maailmankuulu, olet päässyt tavoitteeseesi.");
+    write(translated("Onneksiolkoon "), game.player_name,
+          translated(", olet maailmankuulu, olet päässyt tavoitteeseesi."));
     wait_for_key();
     move_cursor(3, 5);
-    write("Haulatko jatkaa pelaamista?(K/E)");
+    write(translated("Haulatko jatkaa pelaamista?(K/E)"));
     for (;;) {
         const int answer = read_command_key();
-        if (answer == 'K') {
+        if (answer == yes_key()) {
             // Playing on: world fame cannot be reached again in this game.
             game.fame_state = 2;
             return;
         }
-        if (answer == 'E') {
+        if (answer == no_key()) {
             game.game_ended = 1;
             return;
         }
@@ -222,10 +224,10 @@ void show_world_fame() {
 }
 
 void show_bankruptcy() {
-    draw_band_screen("-Harrrrmi.");
+    draw_band_screen(translated("-Harrrrmi."));
     set_text_color(color::light_red);
     move_cursor(5, 4);
-    write_line("Menit konkurssiin koska et pystynyt hoitamaan raha asioitasi.");
+    write_line(translated("Menit konkurssiin koska et pystynyt hoitamaan raha asioitasi."));
     wait_for_key();
     clear_screen();
 }

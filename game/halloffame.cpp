@@ -8,6 +8,7 @@
 #include "game/savefile.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/textfile.h"
 
@@ -146,12 +147,13 @@ void show_hall_of_fame() {
         const PlaceLines& lines = place_lines[place];
         set_text_color(lines.color);
         move_cursor(2, lines.first_row);
-        write(lines.before_player, shown[place].player, ".");
+        write(translated(lines.before_player), shown[place].player, ".");
         move_cursor(2, lines.first_row + 1);
-        write(lines.before_date);
+        write(translated(lines.before_date));
         write_date(places[place]);
         move_cursor(2, lines.first_row + 2);
-        write(lines.before_band, shown[place].band, lines.before_score, shown[place].score, " pistettä.");
+        write(translated(lines.before_band), shown[place].band, translated(lines.before_score), shown[place].score,
+              translated(" pistettä."));
     }
 
     wait_for_key();

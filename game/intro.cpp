@@ -7,6 +7,7 @@
 
 #include "game/screen/prompts.h"
 #include "game/shell.h"
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/random.h"
 
@@ -128,7 +129,7 @@ constexpr std::array<Credit, 26> thanks = {{
 
 void write_at(const Credit& credit) {
     move_cursor(credit.column, credit.row);
-    write(credit.text);
+    write(translated(credit.text));
 }
 
 }  // namespace
@@ -184,12 +185,12 @@ void show_credits() {
     set_text_color(color::cyan);
     for (const Credit& role : roles) write_at({role.column - 1, role.row + 1, credited_name});
     move_cursor(1, 24);
-    write("(tai joskus talkkari)");
+    write(translated("(tai joskus talkkari)"));
 
     set_text_color(color::red);
     for (const Credit& entry : thanks) write_at(entry);
     move_cursor(60, 20);
-    write("peliä.");
+    write(translated("peliä."));
 
     set_text_color(color::light_magenta);
     move_cursor(66, 25);

@@ -1,4 +1,8 @@
 #include "game/shell.h"
+#include "language/language.h"
 #include "platform/run.h"
 
-int main() { return platform::run_on_console(run_main_menu); }
+int main() {
+    set_language_from_environment();
+    return platform::run_on_console(run_main_menu);
+}

@@ -8,6 +8,7 @@
 #include "game/screen/frame.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/io_error.h"
@@ -80,18 +81,18 @@ void announce(std::string_view doing) {
 // The cause of a failed file operation in the player's words.
 std::string_view failure_cause(const IoError& error) {
     switch (error.code()) {
-        case io_error::file_not_found: return "tiedostoa ei löydy.";
-        case io_error::path_not_found: return "kansiota ei löydy.";
-        case io_error::invalid_numeric_format: return "tiedosto on viallinen.";
+        case io_error::file_not_found: return translated("tiedostoa ei löydy.");
+        case io_error::path_not_found: return translated("kansiota ei löydy.");
+        case io_error::invalid_numeric_format: return translated("tiedosto on viallinen.");
         case io_error::access_denied:
-            return error.system_error() == EROFS ? "levy on kirjoitussuojattu." : "ei kirjoitusoikeutta.";
+            return translated(error.system_error() == EROFS ? "levy on kirjoitussuojattu." : "ei kirjoitusoikeutta.");
         default: break;
     }
     switch (error.system_error()) {
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return "levy on täynnä.";
-        default: return "levyvirhe.";
+        case EFBIG: return translated("levy on täynnä.");
+        default: return translated("levyvirhe.");
     }
 }
 
@@ -113,7 +114,7 @@ void write_with_retries(const std::function<void()>& write_file) {
             blank_bottom_row();
             move_cursor(1, 25);
             write(error.file(), ": ", failure_cause(error), " ");
-            const bool retry = ask_yes_no(cursor_column(), 25, "Yritetäänkö uudelleen?(K/E)");
+            const bool retry = ask_yes_no(cursor_column(), 25, translated("Yritetäänkö uudelleen?(K/E)"));
             blank_bottom_row();
             if (!retry) throw;
         }
@@ -121,7 +122,7 @@ void write_with_retries(const std::function<void()>& write_file) {
 }
 
 void save_game() {
-    announce("Tallentaa...");
+    announce(translated("Tallentaa..."));
     TextFileWriter file(save_file_name);
     file.write_line(magic_line());
     for_each_saved_field(game, [&](const auto& field) { file.write_line(field); });
@@ -129,12 +130,12 @@ void save_game() {
     write_with_retries([&] { file.commit(); });
     set_text_color(color::yellow);
     move_cursor(1, 6);
-    write_line("Valmis.");
+    write_line(translated("Valmis."));
     wait_for_key();
 }
 
 LoadResult load_game() {
-    announce("Lataa...");
+    announce(translated("Lataa..."));
     std::optional<TextFileReader> file;
     try {
         file.emplace(save_file_name);
@@ -161,7 +162,7 @@ LoadResult load_game() {
     game = loaded;
     game.resume_marker = resume_marker_loaded;
 
-    write("Valmis.");
+    write(translated("Valmis."));
     wait_for_key();
     return LoadResult::loaded;
 }

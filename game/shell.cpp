@@ -11,6 +11,7 @@
 #include "game/savefile.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/random.h"
 #include "platform/textfile.h"
@@ -82,10 +83,10 @@ void show_refusal(std::string_view message) {
 void resume_saved_game() {
     switch (load_game()) {
         case LoadResult::no_saved_game:
-            show_refusal("Tallennettua peliä ei löytynyt.");
+            show_refusal(translated("Tallennettua peliä ei löytynyt."));
             return;
         case LoadResult::not_a_saved_game:
-            show_refusal("vomp.sav ei ole tallennettu peli.");
+            show_refusal(translated("vomp.sav ei ole tallennettu peli."));
             return;
         case LoadResult::loaded:
             game.resume_marker = resume_marker_loaded;
@@ -115,7 +116,7 @@ int run_main_menu() {
     for (;;) {
         game.score = 0;
         read_hall_of_fame();
-        if (game.quit_answer == 'K' || game.quit_answer == 'k') return run_exit_sequence();
+        if (upper_case(game.quit_answer) == yes_key()) return run_exit_sequence();
         draw_main_menu();
         switch (read_command_key()) {
             case '1':
@@ -142,7 +143,7 @@ int run_main_menu() {
 void draw_main_menu() {
     set_text_color(color::light_red);
     move_cursor(28, 4);
-    write("Kolvaro-valikko: ");
+    write(translated("Kolvaro-valikko: "));
 
     static constexpr std::array<std::string_view, 7> box = {
         "╔═════════════════════╗",
@@ -158,7 +159,8 @@ void draw_main_menu() {
     int row = 6;
     for (std::string_view line : box) {
         move_cursor(26, row++);
-        write(line);
+        // The words of the box are translated, its borders are drawn.
+        write(line.starts_with("║") ? translated(line) : line);
     }
 
     // Blanks what a refusal may have left on the bottom row.
@@ -169,7 +171,7 @@ void draw_main_menu() {
 
     set_text_color(color::light_blue);
     move_cursor(23, 24);
-    write("No, Kuolevainen...tee valintasi?!?");
+    write(translated("No, Kuolevainen...tee valintasi?!?"));
 }
 
 void show_exit_message() {
@@ -177,9 +179,9 @@ void show_exit_message() {
     randomize();
     set_text_color(random(15));
     if (game.hall_of_fame_result == 1) {
-        write_line("Kiitos käynnistä ja tervetuloa uudelleen.(ZUVIR)");
+        write_line(translated("Kiitos käynnistä ja tervetuloa uudelleen.(ZUVIR)"));
     } else {
-        write_line("Kiitos käynnistä ja tervetuloa uudelleen.");
+        write_line(translated("Kiitos käynnistä ja tervetuloa uudelleen."));
     }
     restore_start_attribute();
     set_text_color(color::light_grey);

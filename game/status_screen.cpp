@@ -17,6 +17,7 @@
 #include "game/screen/frame.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 
 using namespace platform;
@@ -31,54 +32,54 @@ struct Figure {
     std::string_view unit = "";
 };
 
-// The bank's hot key is the third letter of its word, since L is taken by
-// the recording. "Sävellä" has no full stop; the music key M has no entry.
-constexpr std::array<MenuWord, 9> menu_entries = {{
-    {5, "", "O", "sta."},
-    {6, "", "J", "äsenet."},
-    {7, "", "H", "arjoittele."},
-    {8, "", "K", "eikkaile."},
-    {9, "", "L", "evytä."},
-    {10, "", "S", "ävellä"},
-    {11, "La", "i", "naa."},
-    {13, "", "T", "iedot."},
-    {14, "", "P", "ois."},
-}};
-
+// A command of the menu and the word that stands for it. The music key M
+// has no word.
 struct Command {
-    int key;  // upper case; either case selects it
+    MenuWord word;
     void (*run)();
 };
 
-constexpr std::array<Command, 9> commands = {{
-    {'O', run_tv_shop},
-    {'J', run_member_trade},
-    {'H', run_practice},
-    {'K', run_gig_menu},
-    {'L', run_recording},
-    {'S', run_compose},
-    {'I', run_bank},
-    {'T', show_info_screen},
-    {'M', toggle_music},
+// The bank's Finnish hot key is the third letter of its word, since L is
+// taken by the recording. "Sävellä" has no full stop, nor its English word.
+constexpr std::array<Command, 8> commands = {{
+    {{5, "Osta.", 'O', "Shop.", 'S'}, run_tv_shop},
+    {{6, "Jäsenet.", 'J', "Band.", 'B'}, run_member_trade},
+    {{7, "Harjoittele.", 'H', "Practise.", 'P'}, run_practice},
+    {{8, "Keikkaile.", 'K', "Gig.", 'G'}, run_gig_menu},
+    {{9, "Levytä.", 'L', "Record.", 'R'}, run_recording},
+    {{10, "Sävellä", 'S', "Compose", 'C'}, run_compose},
+    {{11, "Lainaa.", 'I', "Loans.", 'L'}, run_bank},
+    {{13, "Tiedot.", 'T', "Info.", 'I'}, show_info_screen},
 }};
+constexpr MenuWord quit_word = {14, "Pois.", 'P', "Quit.", 'Q'};
+constexpr int music_key = 'M';
+
+constexpr std::array<MenuWord, 10> menu_words() {
+    std::array<MenuWord, 10> words{};
+    for (std::size_t index = 0; index < commands.size(); ++index) words[index] = commands[index].word;
+    words[8] = quit_word;
+    words[9] = {0, "M", music_key, "M", music_key};
+    return words;
+}
+static_assert(menu_keys_fit(menu_words(), 50));
 
 void draw_status_screen() {
     draw_screen_frame();
     compute_score();
-    write(game.band_name, "-Valikko.");
+    write(game.band_name, translated("-Valikko."));
     set_background(color::black);
 
     const Figure figures[] = {
-        {"Rahaa:", game.money, "mk."},
-        {"Päivä:", game.day},
-        {"Bändi-jäseniä:", game.members},
-        {"Levyjä:", game.records_released},
-        {"Kappaleita:", game.songs},
-        {"Soittimia:", game.instruments},
-        {"Muita varusteita:", game.equipment},
-        {"Keikkoja tehty:", game.gigs_played},
-        {"Soittotaito:", game.skill},
-        {"Suosio:", game.popularity},
+        {translated("Rahaa:"), game.money, "mk."},
+        {translated("Päivä:"), game.day},
+        {translated("Bändi-jäseniä:"), game.members},
+        {translated("Levyjä:"), game.records_released},
+        {translated("Kappaleita:"), game.songs},
+        {translated("Soittimia:"), game.instruments},
+        {translated("Muita varusteita:"), game.equipment},
+        {translated("Keikkoja tehty:"), game.gigs_played},
+        {translated("Soittotaito:"), game.skill},
+        {translated("Suosio:"), game.popularity},
     };
     int row = 3;
     for (const Figure& figure : figures) {
@@ -87,9 +88,8 @@ void draw_status_screen() {
         ++row;
     }
 
-    for (const MenuWord& entry : menu_entries) {
-        write_menu_entry(50, entry.row, entry.before_key, entry.hot_key, entry.after_key);
-    }
+    for (const Command& command : commands) write_menu_word(50, command.word);
+    write_menu_word(50, quit_word);
 }
 
 // Asked in the colours the menu left, light blue on black. The answer is
@@ -97,10 +97,10 @@ void draw_status_screen() {
 bool confirm_quit() {
     for (;;) {
         move_cursor(25, 25);
-        write("Oletko ihan varma?(K/E)");
+        write(translated("Oletko ihan varma?(K/E)"));
         game.quit_answer = static_cast<char>(read_command_key());
-        if (game.quit_answer == 'K') return true;
-        if (game.quit_answer == 'E') return false;
+        if (game.quit_answer == yes_key()) return true;
+        if (game.quit_answer == no_key()) return false;
     }
 }
 
@@ -114,9 +114,13 @@ PassOutcome show_status_screen() {
     for (;;) {
         draw_status_screen();
         const int key = read_command_key();
-        if (key == 'P') return confirm_quit() ? PassOutcome::game_over : PassOutcome::restart;
+        if (key == hot_key(quit_word)) return confirm_quit() ? PassOutcome::game_over : PassOutcome::restart;
+        if (key == music_key) {
+            toggle_music();
+            return PassOutcome::restart;
+        }
         for (const Command& command : commands) {
-            if (command.key == key) {
+            if (hot_key(command.word) == key) {
                 command.run();
                 return PassOutcome::restart;
             }

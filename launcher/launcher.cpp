@@ -40,18 +40,19 @@ constexpr int exit_window_unavailable = 69;
 
 struct KnownOption {
     std::string_view name;
-    bool takes_folder;
+    std::string_view value;  // what its value is, "folder" or "language"; empty when it takes none
     bool for_play_only;
 };
 
 constexpr KnownOption known_options[] = {
-    {"--folder", true, false},
-    {"--setup", false, true},
-    {"--window", false, false},
-    {"--terminal", false, false},
-    {"--terminal-colours", false, false},
-    {"--help", false, false},
-    {"--version", false, false},
+    {"--folder", "folder", false},
+    {"--language", "language", false},
+    {"--setup", "", true},
+    {"--window", "", false},
+    {"--terminal", "", false},
+    {"--terminal-colours", "", false},
+    {"--help", "", false},
+    {"--version", "", false},
 };
 
 const KnownOption* find_option(Command command, std::string_view name) {
@@ -96,17 +97,25 @@ ParsedOptions parse_options(Command command, const std::vector<std::string_view>
         }
         std::optional<std::string_view> value;
         if (equals != std::string_view::npos) value = argument.substr(equals + 1);
-        if (!known->takes_folder && value) {
+        if (known->value.empty() && value) {
             parsed.error = "option " + quoted(name) + " takes no value" + see_help(command);
             return parsed;
         }
-        if (known->takes_folder) {
+        if (!known->value.empty()) {
             if (!value && index + 1 < arguments.size()) value = arguments[++index];
             if (!value || value->empty()) {
-                parsed.error = "option " + quoted(name) + " needs a folder" + see_help(command);
+                parsed.error = "option " + quoted(name) + " needs a " + std::string(known->value) + see_help(command);
                 return parsed;
             }
+        }
+        if (name == "--folder") {
             options.folder = fs::path(*value);
+        } else if (name == "--language") {
+            if (*value != "en" && *value != "fi") {
+                parsed.error = "option " + quoted(name) + " takes en or fi, not " + quoted(*value) + see_help(command);
+                return parsed;
+            }
+            options.language = std::string(*value);
         } else if (name == "--setup") {
             options.choose_sound = true;
         } else if (name == "--window") {
@@ -146,6 +155,8 @@ std::string help_text(Command command) {
     text << "  --window            show the PC's screen in a window of its own\n"
             "  --terminal          run in this terminal\n"
             "  --terminal-colours  in the terminal, keep its own sixteen colours\n"
+            "  --language LANG     fi for the game in Finnish (the default), en for\n"
+            "                      its English edition\n"
             "  --help              show this help and exit\n"
             "  --version           show the version and exit\n"
             "\n"
@@ -451,6 +462,7 @@ int run(Command command, int argc, char** argv) {
     const bool window = options.display == Display::window ||
                         (options.display == Display::automatic && isatty(STDIN_FILENO) == 0);
     setenv("VOMP_DISPLAY", window ? "window" : "terminal", 1);
+    setenv("VOMP_LANGUAGE", options.language.c_str(), 1);
     if (options.terminal_colours) {
         setenv("VOMP_COLOURS", "terminal", 1);
     } else {

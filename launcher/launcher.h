@@ -1,7 +1,7 @@
 // The public commands `vomp` and `vomp-setup`: they read their options,
 // prepare the player's game folder from the installed files and start the
 // game programs there. They share nothing with the game but its exit codes
-// and the environment variables that choose its display.
+// and the environment variables that choose its display and language.
 #pragma once
 
 #include <filesystem>
@@ -23,6 +23,7 @@ struct Options {
     bool choose_sound = false;      // --setup
     Display display = Display::automatic;
     bool terminal_colours = false;  // --terminal-colours
+    std::string language = "fi";    // --language: "fi" or "en", for VOMP_LANGUAGE
     bool show_help = false;
     bool show_version = false;
 };

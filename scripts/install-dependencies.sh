@@ -8,6 +8,7 @@ packages=(
     libncurses-dev libxmp-dev libsdl2-dev
     googletest libgtest-dev
     tmux
+    gettext
     ncurses-term
     dpkg-dev lintian desktop-file-utils appstream file unifont
     clang libclang-rt-14-dev

@@ -1,4 +1,8 @@
+#include "language/language.h"
 #include "platform/run.h"
 #include "setup/setup.h"
 
-int main() { return platform::run_on_console(run_setup); }
+int main() {
+    set_language_from_environment();
+    return platform::run_on_console(run_setup);
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/random.h"
 #include "platform/textfile.h"
@@ -28,9 +29,13 @@ constexpr std::array<SoundOutput, 5> sound_outputs = {{
     {'5', "5.Waldemar Disney(TM) Snd Scr jne. (LPT1)", 7},
 }};
 
-// The answers to the mouse question count exactly as typed.
+// The answers to the mouse question count exactly as typed: in Finnish
+// "on" or "ei" in any case, in English "yes" or "no".
 constexpr std::array<std::string_view, 4> yes_answers = {"on", "ON", "On", "oN"};
 constexpr std::array<std::string_view, 4> no_answers = {"ei", "Ei", "eI", "EI"};
+constexpr std::array<std::string_view, 8> english_yes_answers = {"yes", "Yes", "YES", "yES",
+                                                                  "yeS", "YeS", "yEs", "YEs"};
+constexpr std::array<std::string_view, 4> english_no_answers = {"no", "No", "NO", "nO"};
 
 // For anything else, one of these by Random(9); 0 and 8 give the same reply.
 constexpr std::array<std::string_view, 9> other_replies = {
@@ -58,9 +63,9 @@ bool is_one_of(const std::string& answer, const std::array<std::string_view, Cou
 std::int16_t ask_sound_output() {
     for (;;) {
         move_cursor(1, 5);
-        write_line("Minkäs sorttista ääntä haluat kuulla?");
+        write_line(translated("Minkäs sorttista ääntä haluat kuulla?"));
         set_text_color(color::white);
-        for (const SoundOutput& output : sound_outputs) write_line(output.menu_line);
+        for (const SoundOutput& output : sound_outputs) write_line(translated(output.menu_line));
         const int key = read_whole_key();
         for (const SoundOutput& output : sound_outputs) {
             if (output.key == key) return output.stored_number;
@@ -70,19 +75,20 @@ std::int16_t ask_sound_output() {
 
 void ask_about_mouse() {
     set_text_color(color::light_blue);
-    write_line("Onko sinulla hiirtä?");
+    write_line(translated("Onko sinulla hiirtä?"));
     set_text_color(color::white);
     move_cursor(1, 13);
     const std::string answer = read_line();
-    if (is_one_of(answer, yes_answers)) {
-        write_line("Se on hyvä se!");
+    const bool english = current_language() == Language::english;
+    if (english ? is_one_of(answer, english_yes_answers) : is_one_of(answer, yes_answers)) {
+        write_line(translated("Se on hyvä se!"));
         wait(200);
-    } else if (is_one_of(answer, no_answers)) {
-        write_line("Harrrmi.");
+    } else if (english ? is_one_of(answer, english_no_answers) : is_one_of(answer, no_answers)) {
+        write_line(translated("Harrrmi."));
         wait(200);
     } else {
         randomize();
-        write_line(other_replies[random(9)]);
+        write_line(translated(other_replies[random(9)]));
     }
 }
 
@@ -125,6 +131,6 @@ int run_setup() {
 
     spin("\\");
     clear_screen();
-    write_line("Valmis!");
+    write_line(translated("Valmis!"));
     return 0;
 }

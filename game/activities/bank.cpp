@@ -6,6 +6,7 @@
 #include "game/screen/frame.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 
 using namespace platform;
@@ -24,36 +25,45 @@ constexpr LoanChoice loan_choices[] = {
 };
 constexpr int no_loan_key = '8';
 
+constexpr MenuWord take_loan_word = {3, "Ota lainaa.", 'O', "Take a loan.", 'T'};
+constexpr MenuWord pay_off_word = {4, "Maksa laina takaisin.", 'M', "Pay it all back.", 'P'};
+constexpr MenuWord leave_word = {5, "Poistun pankista.", 'P', "Leave the bank.", 'L'};
+constexpr MenuWord bank_menu[] = {take_loan_word, pay_off_word, leave_word};
+static_assert(menu_keys_fit(bank_menu, 50));
+
+constexpr MenuWord yes_word = {4, "Kyllä.", 'K', "Yes.", 'Y'};
+constexpr MenuWord no_word = {5, "En.", 'E', "No.", 'N'};
+constexpr MenuWord pay_off_menu[] = {yes_word, no_word};
+static_assert(menu_keys_fit(pay_off_menu));
+
 // A debt this small is taken whole by the next instalment.
 constexpr std::int32_t last_instalment = 5;
 
 void draw_bank_menu() {
-    draw_band_screen("-Pankki.");
-    write_at(3, 3, color::white, "Saldo: ", game.money);
-    write_at(3, 4, color::white, "Velkaa: ", game.loan_balance);
-    write_menu_entry(50, 3, "O", "ta lainaa.");
-    write_menu_entry(50, 4, "M", "aksa laina takaisin.");
-    write_menu_entry(50, 5, "P", "oistun pankista.");
+    draw_band_screen(translated("-Pankki."));
+    write_at(3, 3, color::white, translated("Saldo: "), game.money);
+    write_at(3, 4, color::white, translated("Velkaa: "), game.loan_balance);
+    for (const MenuWord& word : bank_menu) write_menu_word(50, word);
 }
 
 void draw_loan_screen() {
-    draw_band_screen("-Lainaa.");
-    write_at(3, 3, color::white, "Kuinka paljon sitä lainaa otetaan?");
-    write_at(2, 23, color::brown, "Jokaisessa lainassa on ", game.loan_interest_pct, "% korko!");
-    write_at(2, 24, color::brown, "Summa peritään takaisin joka kuukausi puolenvuoden ajan.");
+    draw_band_screen(translated("-Lainaa."));
+    write_at(3, 3, color::white, translated("Kuinka paljon sitä lainaa otetaan?"));
+    write_at(2, 23, color::brown, translated("Jokaisessa lainassa on "), game.loan_interest_pct,
+             translated("% korko!"));
+    write_at(2, 24, color::brown, translated("Summa peritään takaisin joka kuukausi puolenvuoden ajan."));
     int row = 4;
     for (const LoanChoice& choice : loan_choices) {
         write_at(3, row, color::yellow, row - 3, ".");
-        write_at(5, row, color::light_blue, choice.text);
+        write_at(5, row, color::light_blue, choice.amount == 0 ? translated(choice.text) : choice.text);
         ++row;
     }
 }
 
 void draw_pay_off_screen() {
-    draw_band_screen("-Maksu.");
-    write_at(3, 3, color::white, "Haluatko maksaa pois kaiken lainasi?");
-    write_menu_entry(3, 4, "K", "yllä.");
-    write_menu_entry(3, 5, "E", "n.");
+    draw_band_screen(translated("-Maksu."));
+    write_at(3, 3, color::white, translated("Haluatko maksaa pois kaiken lainasi?"));
+    for (const MenuWord& word : pay_off_menu) write_menu_word(3, word);
 }
 
 }  // namespace
@@ -63,11 +73,11 @@ void run_bank() {
         draw_bank_menu();
         move_cursor(80, 25);
         const int key = read_command_key();
-        if (key == 'O') {
+        if (key == hot_key(take_loan_word)) {
             take_loan();
-        } else if (key == 'M') {
+        } else if (key == hot_key(pay_off_word)) {
             pay_off_loan();
-        } else if (key == 'P') {
+        } else if (key == hot_key(leave_word)) {
             return;
         }
     }
@@ -92,15 +102,15 @@ void pay_off_loan() {
     for (;;) {
         draw_pay_off_screen();
         const int key = read_command_key();
-        if (key == 'E') return;
-        if (key == 'K') break;
+        if (key == hot_key(no_word)) return;
+        if (key == hot_key(yes_word)) break;
     }
     if (game.money >= game.loan_balance) {
         game.money -= game.loan_balance;
         game.loan_balance = 0;
         return;
     }
-    write_at(25, 25, color::light_blue, "Sinulla ei ole tarpeeksi rahaa!");
+    write_at(25, 25, color::light_blue, translated("Sinulla ei ole tarpeeksi rahaa!"));
     wait_for_key();
 }
 
@@ -108,9 +118,9 @@ void collect_instalment() {
     if (game.loan_balance == 0) return;
     const std::int32_t instalment =
         game.loan_balance <= last_instalment ? game.loan_balance : game.loan_balance / 3;
-    draw_band_screen("-Velanmaksu.");
-    write_at(3, 4, color::light_blue, "Pankki haluaa velkansa takaisin, tällä kertaa joudut maksamaan ", instalment,
-             "mk.");
+    draw_band_screen(translated("-Velanmaksu."));
+    write_at(3, 4, color::light_blue, translated("Pankki haluaa velkansa takaisin, tällä kertaa joudut maksamaan "),
+             instalment, "mk.");
     wait_for_key();
     game.money -= instalment;
     game.loan_balance -= instalment;
@@ -119,8 +129,9 @@ void collect_instalment() {
 
 void levy_tax() {
     const std::int32_t tax = game.money / 3;
-    draw_band_screen("-Verotus.");
-    write_at(3, 3, color::light_blue, "Verokarhu innostuu: sinulta peritään ", tax, "mk vero.");
+    draw_band_screen(translated("-Verotus."));
+    write_at(3, 3, color::light_blue, translated("Verokarhu innostuu: sinulta peritään "), tax,
+             translated("mk vero."));
     game.money -= tax;
     wait_for_key();
 }

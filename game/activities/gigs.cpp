@@ -16,18 +16,6 @@ using namespace platform;
 
 namespace {
 
-// In two of the words the hot key is the second letter.
-constexpr std::array<MenuWord, 8> gig_menu_lines = {{
-    {4, "", "H", "oilotan torinlaidalla."},
-    {5, "", "P", "ubiin keikalle."},
-    {6, "", "V", "alintamyymälään."},
-    {7, "", "S", "uomen kiertue."},
-    {8, "", "K", "ierrä koko Kokkola."},
-    {9, "E", "u", "roopan kiertue."},
-    {10, "H", "y", "väntekeväisyys kiertue."},
-    {11, "", "E", "mmä jaksakkaan keikkailla."},
-}};
-
 bool always_open() { return true; }
 
 bool shop_open() { return game.skill > 20 && game.gigs_played > 3; }
@@ -44,26 +32,41 @@ bool charity_open() { return game.money > 500; }
 // A venue of the gig menu, with the test it makes before the gig and the
 // message at the foot of the menu when the test fails.
 struct Venue {
-    int key;
+    MenuWord word;
     bool (*open)();
     void (*play)();
     std::string_view refusal;
     int refusal_color;
 };
 
+// By row. In two of the Finnish words the hot key is the second letter.
 constexpr std::array<Venue, 7> venues = {{
-    {'P', always_open, gig_pub, "", color::light_blue},
-    {'U', europe_open, gig_europe, "Et saanut keikkaa.", color::light_blue},
-    {'Y', charity_open, gig_charity, "Et voi nytten keikkailla.", color::light_blue},
-    {'K', always_open, gig_kokkola, "", color::light_blue},
-    {'V', shop_open, gig_shop, "Et saanut keikkaa!", color::light_red},
-    {'S', finland_tour_open, gig_finland_tour, "Et saanut keikkaa!", color::light_red},
-    {'H', always_open, gig_market_square, "", color::light_blue},
+    {{4, "Hoilotan torinlaidalla.", 'H', "Busk by the market square.", 'B'}, always_open, gig_market_square, "",
+     color::light_blue},
+    {{5, "Pubiin keikalle.", 'P', "Pub gig.", 'P'}, always_open, gig_pub, "", color::light_blue},
+    {{6, "Valintamyymälään.", 'V', "Supermarket gig.", 'S'}, shop_open, gig_shop, "Et saanut keikkaa!",
+     color::light_red},
+    {{7, "Suomen kiertue.", 'S', "Finnish tour.", 'F'}, finland_tour_open, gig_finland_tour, "Et saanut keikkaa!",
+     color::light_red},
+    {{8, "Kierrä koko Kokkola.", 'K', "Kokkola, the lot.", 'K'}, always_open, gig_kokkola, "", color::light_blue},
+    {{9, "Euroopan kiertue.", 'U', "European tour.", 'E'}, europe_open, gig_europe, "Et saanut keikkaa.",
+     color::light_blue},
+    {{10, "Hyväntekeväisyys kiertue.", 'Y', "Charity tour.", 'C'}, charity_open, gig_charity,
+     "Et voi nytten keikkailla.", color::light_blue},
 }};
+constexpr MenuWord stay_home_word = {11, "Emmä jaksakkaan keikkailla.", 'E', "Nah, can't be bothered.", 'N'};
+
+constexpr std::array<MenuWord, 8> gig_menu_words() {
+    std::array<MenuWord, 8> words{};
+    for (std::size_t index = 0; index < venues.size(); ++index) words[index] = venues[index].word;
+    words[7] = stay_home_word;
+    return words;
+}
+static_assert(menu_keys_fit(gig_menu_words(), 3));
 
 const Venue* venue_for_key(int key) {
     for (const Venue& venue : venues)
-        if (venue.key == key) return &venue;
+        if (hot_key(venue.word) == key) return &venue;
     return nullptr;
 }
 
@@ -94,11 +97,11 @@ void run_gig_menu() {
         }
         draw_band_screen("-Keikkailee.");
         write_at(15, 3, color::white, "Mitä teet?(Minne menet keikalle)");
-        for (const MenuWord& word : gig_menu_lines)
-            write_menu_entry(3, word.row, word.before_key, word.hot_key, word.after_key);
+        for (const Venue& venue : venues) write_menu_word(3, venue.word);
+        write_menu_word(3, stay_home_word);
 
         const int pressed = read_command_key();
-        if (pressed == 'E') return;
+        if (pressed == hot_key(stay_home_word)) return;
         const Venue* venue = venue_for_key(pressed);
         if (venue == nullptr) continue;
         if (venue->open()) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/random.h"
 
@@ -56,6 +57,6 @@ void show_quip() {
     set_text_color(color::light_grey);
     move_cursor(5, 25);
     randomize();
-    const std::string quip(quips[random(12)]);
+    const std::string quip(translated(quips[random(12)]));
     write(quip);
 }

@@ -2,8 +2,11 @@
 // hot-key menu words, and the one-key reads.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 
+#include "language/language.h"
 #include "platform/console.h"
 
 template <class... Parts>
@@ -27,13 +30,68 @@ inline void write_menu_entry(int column, int row, std::string_view hot_key, std:
     write_menu_entry(column, row, "", hot_key, rest);
 }
 
-// One line of a menu table.
+// A word of a menu in both languages, each with its hot key: an upper-case
+// letter or a digit, shown in yellow where it first stands in the word, in
+// either case ("Lainaa." with 'I' shows "La", a yellow "i", "naa.").
 struct MenuWord {
     int row;
-    std::string_view before_key;
-    std::string_view hot_key;
-    std::string_view after_key;
+    std::string_view finnish;
+    char finnish_key;
+    std::string_view english;
+    char english_key;
 };
+
+constexpr char upper_case(char character) {
+    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
+}
+
+// Where `key` first stands in `word`, in either case; npos where it does not.
+constexpr std::size_t hot_key_place(std::string_view word, char key) {
+    for (std::size_t place = 0; place < word.size(); ++place)
+        if (upper_case(word[place]) == key) return place;
+    return std::string_view::npos;
+}
+
+// Characters of a UTF-8 text.
+constexpr std::size_t characters_in(std::string_view text) {
+    std::size_t count = 0;
+    for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+}
+
+// Whether every word of a menu holds its key and no two words share one, in
+// both languages, and each English word drawn from `column` ends before the
+// screen's edge. Each menu table asserts it when it is compiled.
+constexpr bool menu_keys_fit(std::span<const MenuWord> words, int column = 1) {
+    for (std::size_t index = 0; index < words.size(); ++index) {
+        const MenuWord& word = words[index];
+        if (column + characters_in(word.english) > platform::screen_columns + 1) return false;
+        if (hot_key_place(word.finnish, word.finnish_key) == std::string_view::npos) return false;
+        if (hot_key_place(word.english, word.english_key) == std::string_view::npos) return false;
+        for (std::size_t other = index + 1; other < words.size(); ++other) {
+            if (words[other].finnish_key == word.finnish_key) return false;
+            if (words[other].english_key == word.english_key) return false;
+        }
+    }
+    return true;
+}
+
+// The word's key in the language of the screens.
+inline int hot_key(const MenuWord& word) {
+    return current_language() == Language::english ? word.english_key : word.finnish_key;
+}
+
+// The word at `column` of its row in the language of the screens.
+inline void write_menu_word(int column, const MenuWord& word) {
+    const bool english = current_language() == Language::english;
+    const std::string_view text = english ? word.english : word.finnish;
+    const std::size_t place = hot_key_place(text, english ? word.english_key : word.finnish_key);
+    write_menu_entry(column, word.row, text.substr(0, place), text.substr(place, 1), text.substr(place + 1));
+}
+
+// The keys that answer a question ending in "(K/E)", in English "(Y/N)".
+inline int yes_key() { return current_language() == Language::english ? 'Y' : 'K'; }
+inline int no_key() { return current_language() == Language::english ? 'N' : 'E'; }
 
 // One key, letters in upper case. An arrow or function key is read whole
 // and gives 0, so that its scan code (72 for the up arrow) is never taken
@@ -45,14 +103,15 @@ inline int read_command_key() {
 
 inline void wait_for_key() { read_command_key(); }
 
-// A question that ends in "(K/E)", at column, row in the colours in effect:
-// true for K, false for E, in either case; any other key asks again.
+// A question that ends in "(K/E)" ("(Y/N)"), at column, row in the colours
+// in effect: true for the yes key, false for the no key, in either case; any
+// other key asks again. The caller gives the question translated.
 inline bool ask_yes_no(int column, int row, std::string_view question) {
     for (;;) {
         platform::move_cursor(column, row);
         platform::write(question);
         const int answer = read_command_key();
-        if (answer == 'K') return true;
-        if (answer == 'E') return false;
+        if (answer == yes_key()) return true;
+        if (answer == no_key()) return false;
     }
 }

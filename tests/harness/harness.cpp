@@ -1,5 +1,7 @@
 #include "tests/harness/harness.h"
 
+#include "language/language.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -63,6 +65,8 @@ void ConsoleTest::TearDown() {
     platform::attach_backend(nullptr);
     platform::set_random_source(nullptr);
     platform::fix_date(nullptr);
+    set_language(Language::finnish);
+    forget_untranslated_texts();
     std::filesystem::current_path(previous_folder_);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

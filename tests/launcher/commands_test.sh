@@ -25,13 +25,15 @@ cp "$VOMP_SETUP_COMMAND" "$tree/games/vomp-setup"
 printf 'Matti\r\n' >"$tree/share/games/vomp/vomp.dat"
 printf 'M.K.module' >"$tree/share/games/vomp/vomp.cfg"
 
-# Each stand-in writes one line "name folder display colours" and then does
+# Each stand-in writes one line "name folder display colours" (and "name
+# language" to a log of its own) and then does
 # what FAKE_<NAME> asks: an exit code, "signal" to be killed by SIGTERM, or
 # "wait" to sleep until a SIGTERM ends it with code 7.
 for program in vomp setup; do
     cat >"$tree/lib/games/vomp/$program" <<PROGRAM
 #!/bin/sh
 echo "$program \$(pwd) \${VOMP_DISPLAY-unset} \${VOMP_COLOURS-unset}" >>"$log"
+echo "$program \${VOMP_LANGUAGE-unset}" >>"$log.language"
 [ "$program" = setup ] && printf '112\r\n' >setup.cfg
 case "\${FAKE_${program^^}:-0}" in
     signal) kill -TERM \$\$ ;;
@@ -96,6 +98,22 @@ expect_log "vomp $folder window unset"
 arguments=()
 run vomp-setup
 expect_log "setup $folder window unset"
+
+# The language reaches both programs, Finnish unless English is asked for,
+# whatever the player's own VOMP_LANGUAGE or locale says.
+rm -f "$log.language"
+arguments=(--language en --setup)
+run vomp
+expect_code 0
+[ "$(cat "$log.language")" = $'setup en\nvomp en' ] || fail "--language en did not reach the programs"
+rm -f "$log.language"
+arguments=()
+run vomp-setup VOMP_LANGUAGE=en LANG=en_GB.UTF-8
+[ "$(cat "$log.language")" = "setup fi" ] || fail "the game did not stay Finnish without --language"
+arguments=(--language=sv)
+run vomp
+expect_code 64
+expect_stderr "vomp: option '--language' takes en or fi, not 'sv'; see 'vomp --help'"
 
 # Standard input a terminal (under script(1)): the terminal is used.
 if command -v script >/dev/null; then

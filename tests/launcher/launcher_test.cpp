@@ -88,6 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "option '--setup' takes no value; see 'vomp --help'"}),
     [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
+TEST(LauncherLanguage, IsFinnishUnlessEnglishIsAsked) {
+    EXPECT_EQ(launcher::parse_options(play, {}).options.language, "fi");
+    EXPECT_EQ(launcher::parse_options(play, {"--language", "en"}).options.language, "en");
+    EXPECT_EQ(launcher::parse_options(setup, {"--language=en", "--language=fi"}).options.language, "fi");
+    EXPECT_EQ(launcher::parse_options(setup, {"--language", "EN"}).error,
+              "option '--language' takes en or fi, not 'EN'; see 'vomp-setup --help'");
+    EXPECT_EQ(launcher::parse_options(play, {"--language"}).error,
+              "option '--language' needs a language; see 'vomp --help'");
+}
+
 TEST(LauncherFolder, FollowsTheBaseDirectoryRules) {
     EXPECT_EQ(launcher::default_game_folder("/data", "/home/pekka"), fs::path("/data/vomp"));
     EXPECT_EQ(launcher::default_game_folder(nullptr, "/home/pekka"), fs::path("/home/pekka/.local/share/vomp"));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/state.h"
+#include "language/language.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -216,6 +217,44 @@ TEST_F(Bank, TaxTakesAThirdOfTheMoney) {
         EXPECT_EQ(game.money, c.money - c.tax);
         EXPECT_EQ(game.day, 33);
     }
+}
+
+// In English the bank speaks English in the Finnish places and colours, and
+// takes the English keys only.
+TEST_F(Bank, InEnglishTheWordsAndKeysAreEnglish) {
+    set_language(Language::english);
+    game.loan_interest_pct = 10;
+    game.money = 2000;
+    for (const int key : {'O', 'M', 't', '3', 'p', 'k', 'e', 'y'}) press(key);
+    EXPECT_FALSE(run(run_bank)) << "O and M, and K and E of the Finnish, do nothing";
+    EXPECT_EQ(game.money, 1900) << "a loan of 1000 with 100 interest taken, then paid back";
+    EXPECT_EQ(game.loan_balance, 0);
+    EXPECT_TRUE(shows(30, 1, "Rämä-Bank."));
+    EXPECT_TRUE(shows(3, 3, "Balance: 1900 "));
+    EXPECT_TRUE(shows(3, 4, "Debt: 0 "));
+    const char* words[] = {"Take a loan.", "Pay it all back.", "Leave the bank."};
+    for (int row = 3; row <= 5; ++row) {
+        EXPECT_TRUE(shows(50, row, words[row - 3]));
+        EXPECT_EQ(foreground_at(50, row), color::yellow);
+        EXPECT_EQ(foreground_at(51, row), color::light_blue);
+    }
+    EXPECT_TRUE(untranslated_texts().empty());
+
+    start_case();
+    game.band_name = "Rämä";
+    game.loan_balance = 500;
+    for (const int key : {'P', 'y'}) press(key);
+    EXPECT_FALSE(run(run_bank));
+    EXPECT_TRUE(shows(25, 25, "You haven't got the dosh!"));
+    press('P');
+    EXPECT_FALSE(run(run_bank));
+    EXPECT_TRUE(shows(30, 1, "Rämä-Payup."));
+    EXPECT_TRUE(shows(3, 3, "Fancy paying off the whole loan?"));
+    EXPECT_TRUE(shows(3, 4, "Yes."));
+    EXPECT_TRUE(shows(3, 5, "No."));
+    EXPECT_EQ(foreground_at(3, 5), color::yellow);
+    EXPECT_EQ(foreground_at(4, 5), color::light_blue);
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
 }
 
 }  // namespace
