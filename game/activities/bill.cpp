@@ -58,7 +58,8 @@ void send_monthly_bill() {
     draw_bill_paper();
 
     // Only the amounts and the signature matter; the rest of the form is
-    // drawn at random and only shown.
+    // drawn at random and only shown. The senders are names, but for the
+    // eunuch.
     const std::array<std::string, 8> senders = {
         game.band_name, "Jaakko", std::string(translated("Eunukki")), "Jarkko", game.player_name, "Erkki", "Jorma",
         "Irma",
