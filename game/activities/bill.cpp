@@ -8,6 +8,7 @@
 #include "game/screen/frame.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/random.h"
 
@@ -28,10 +29,10 @@ constexpr std::string_view payee_banks[] = {
 // fine is half the money, so it gives money back when the money is below 0.
 void fine_forgery() {
     set_background(color::black);
-    draw_band_screen("-Huijari.");
+    draw_band_screen(translated("-Huijari."));
     const std::int32_t fine = game.money / 2;
     move_cursor(4, 3);
-    write("Yritit väärentää nimesi jonka takia saat ", fine, "mk sakkoa.");
+    write(translated("Yritit väärentää nimesi jonka takia saat "), fine, translated("mk sakkoa."));
     game.money -= fine;
     wait_for_key();
 }
@@ -53,18 +54,20 @@ void draw_bill_paper() {
 void send_monthly_bill() {
     // The sheet takes the frame's colours; the body turns grey only after it.
     draw_screen_frame();
-    write(game.band_name, "-Lasku.");
+    write(game.band_name, translated("-Lasku."));
     draw_bill_paper();
 
     // Only the amounts and the signature matter; the rest of the form is
-    // drawn at random and only shown.
+    // drawn at random and only shown. The senders are names, but for the
+    // eunuch.
     const std::array<std::string, 8> senders = {
-        game.band_name, "Jaakko", "Eunukki", "Jarkko", game.player_name, "Erkki", "Jorma", "Irma",
+        game.band_name, "Jaakko", std::string(translated("Eunukki")), "Jarkko", game.player_name, "Erkki", "Jorma",
+        "Irma",
     };
     randomize();
     const std::string& sender = senders[random(8)];
     randomize();
-    const std::string_view bank = payee_banks[random(6)];
+    const std::string_view bank = translated(payee_banks[random(6)]);
     randomize();
     const std::int32_t account_1 = random(9999);
     const std::int32_t account_2 = random(99);
@@ -73,17 +76,17 @@ void send_monthly_bill() {
 
     set_background(color::light_grey);
     const std::string rule(70, '-');
-    write_at(6, 4, color::black, "Saaja:");
-    write_at(6, 5, color::black, "Saajan tilinumero:");
+    write_at(6, 4, color::black, translated("Saaja:"));
+    write_at(6, 5, color::black, translated("Saajan tilinumero:"));
     write_at(5, 7, color::black, rule);
-    write_at(6, 8, color::black, "Lisätietoja:");
+    write_at(6, 8, color::black, translated("Lisätietoja:"));
     write_at(5, 14, color::black, rule);
-    write_at(6, 15, color::black, "Viitenumero:");
+    write_at(6, 15, color::black, translated("Viitenumero:"));
     const std::int32_t reference_number = random(9999);
-    write_at(6, 16, color::black, "Eräpäivä:");
-    write_at(6, 17, color::black, "Hinta:");
-    write_at(6, 18, color::black, "Maksaja:");
-    write_at(6, 19, color::black, "Allekirjoitus:");
+    write_at(6, 16, color::black, translated("Eräpäivä:"));
+    write_at(6, 17, color::black, translated("Hinta:"));
+    write_at(6, 18, color::black, translated("Maksaja:"));
+    write_at(6, 19, color::black, translated("Allekirjoitus:"));
 
     std::int32_t extra_upkeep = 0;
     if (game.instruments >= 1) {
@@ -96,15 +99,17 @@ void send_monthly_bill() {
     const std::int32_t upkeep = upkeep_per_instrument * game.instruments + extra_upkeep;
     const std::int32_t total = salaries + upkeep + bank_fee;
 
-    write_at(12, 4, color::yellow, "Kaikki jäsenet(", game.members, ")");
+    write_at(12, 4, color::yellow, translated("Kaikki jäsenet("), game.members, ")");
     write_at(24, 5, color::yellow, bank, " ", account_1, account_2, "-", account_3, account_4);
-    write_at(18, 8, color::yellow, "Kaikki sinun ", game.members, " jäsentä haluavat palkkansa. Yhden");
-    write_at(6, 9, color::yellow, "kuukausipalkka on 500mk joten siitä tulee ", salaries, "mk. Soittimesi");
-    write_at(6, 10, color::yellow, "alkavat myös olla aika huonossa kunnossa, joten joudut maksamaan");
-    write_at(6, 11, color::yellow, upkeep, "mk niiden huollosta. Pankki maksu on 10 mk.");
-    write_at(6, 13, color::yellow, "Terveisin:", sender);
+    write_at(18, 8, color::yellow, translated("Kaikki sinun "), game.members,
+             translated(" jäsentä haluavat palkkansa. Yhden"));
+    write_at(6, 9, color::yellow, translated("kuukausipalkka on 500mk joten siitä tulee "), salaries,
+             translated("mk. Soittimesi"));
+    write_at(6, 10, color::yellow, translated("alkavat myös olla aika huonossa kunnossa, joten joudut maksamaan"));
+    write_at(6, 11, color::yellow, upkeep, translated("mk niiden huollosta. Pankki maksu on 10 mk."));
+    write_at(6, 13, color::yellow, translated("Terveisin:"), sender);
     write_at(18, 15, color::yellow, reference_number);
-    write_at(15, 16, color::yellow, "Päivä ", game.day);
+    write_at(15, 16, color::yellow, translated("Päivä "), game.day);
     write_at(12, 17, color::yellow, total, "mk");
     write_at(14, 18, color::yellow, game.player_name);
 

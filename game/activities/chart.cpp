@@ -7,6 +7,7 @@
 #include "game/screen/frame.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/random.h"
 
@@ -41,7 +42,7 @@ void pick_rival_bands() {
 
 void show_chart_report() {
     draw_screen_frame();
-    write(game.band_name, "-Lista.");
+    write(game.band_name, translated("-Lista."));
     set_background(color::black);
     set_text_color(color::yellow);
 
@@ -63,7 +64,8 @@ void show_chart_report() {
     }
 
     move_cursor(3, 3);
-    write("Olet ", position, " listalla, edelläsi ovat m.m. ", first_rival, " ja ", second_rival, ".");
+    write(translated("Olet "), position, translated(" listalla, edelläsi ovat m.m. "), first_rival, translated(" ja "),
+          second_rival, ".");
     wait(500);
     game.next_chart_day += 45;
     wait_for_key();

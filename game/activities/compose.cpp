@@ -8,6 +8,7 @@
 #include "game/screen/frame.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/random.h"
 
@@ -63,6 +64,11 @@ constexpr std::array<std::string_view, 44> people_song_titles = {
     "Ryömii kuin norjalainen",
 };
 
+constexpr MenuWord own_title_word = {4, "Kastan uuden kappaleen itse.", 'K', "Christen it myself.", 'C'};
+constexpr MenuWord people_title_word = {5, "Annan kansan päättää.", 'A', "Let the people decide.", 'L'};
+constexpr MenuWord compose_menu[] = {own_title_word, people_title_word};
+static_assert(menu_keys_fit(compose_menu));
+
 void store_song_title() { song_title_slot(game.next_song_number) = game.song_title_input; }
 
 }  // namespace
@@ -75,43 +81,40 @@ std::string& song_title_slot(std::int16_t number) {
 // command menu.
 void run_compose() {
     if (game.members <= 0) {
-        write_at(25, 25, color::light_blue, "Sinulla ei ole yhtään jäsentä!");
+        write_at(25, 25, color::light_blue, translated("Sinulla ei ole yhtään jäsentä!"));
         wait_for_key();
         return;
     }
     if (game.instruments <= 0) {
-        write_at(25, 25, color::light_blue, "Sinulla ei ole mitään soitinta!");
+        write_at(25, 25, color::light_blue, translated("Sinulla ei ole mitään soitinta!"));
         wait_for_key();
         return;
     }
     // Songs fill slots 1 to 19 between two recordings; slot 20 is never
     // reached.
     if (game.next_song_number >= song_slots) {
-        write_at(12, 25, color::light_blue, "Et voi säveltää enempää ennen kuin olet levyttänyt jotain!");
+        write_at(12, 25, color::light_blue, translated("Et voi säveltää enempää ennen kuin olet levyttänyt jotain!"));
         wait_for_key();
         return;
     }
 
     for (bool named = false; !named;) {
-        draw_band_screen("-Sävellä.");
-        write_menu_entry(5, 4, "K", "astan uuden kappaleen itse.");
-        write_menu_entry(5, 5, "A", "nnan kansan päättää.");
-        write_at(50, 4, color::white, "Kappaleita yhteensä:", game.songs);
+        draw_band_screen(translated("-Sävellä."));
+        for (const MenuWord& word : compose_menu) write_menu_word(5, word);
+        write_at(50, 4, color::white, translated("Kappaleita yhteensä:"), game.songs);
         game.new_song_slot = static_cast<std::int16_t>(game.next_song_number - 1);
-        write_at(50, 5, color::white, "Uusia kappaleita:", game.new_song_slot);
-        switch (read_command_key()) {
-            case 'A':
-                choose_people_song_title();
-                named = true;
-                break;
-            case 'K':
-                enter_own_song_title();
-                named = true;
-                break;
+        write_at(50, 5, color::white, translated("Uusia kappaleita:"), game.new_song_slot);
+        const int key = read_command_key();
+        if (key == hot_key(people_title_word)) {
+            choose_people_song_title();
+            named = true;
+        } else if (key == hot_key(own_title_word)) {
+            enter_own_song_title();
+            named = true;
         }
     }
 
-    write_at(3, 8, color::white, "Uuden kappaleesi nimi on:");
+    write_at(3, 8, color::white, translated("Uuden kappaleesi nimi on:"));
     write_at(28, 8, color::light_green, song_title_slot(game.next_song_number));
     game.songs += 1;
     game.next_song_number += 1;
@@ -122,13 +125,16 @@ void run_compose() {
 void choose_people_song_title() {
     game.people_titles_chosen += 1;
     randomize();
-    game.song_title_input = people_song_titles[random(static_cast<std::int32_t>(people_song_titles.size()))];
+    // The people choose in the language of the screens, and the title is
+    // kept as they chose it, as a typed one is.
+    game.song_title_input =
+        translated(people_song_titles[random(static_cast<std::int32_t>(people_song_titles.size()))]);
     store_song_title();
 }
 
 void enter_own_song_title() {
-    draw_band_screen("-Sävellä.");
-    write_at(5, 4, color::white, "Uuden kappaleen nimeksi tulee:");
+    draw_band_screen(translated("-Sävellä."));
+    write_at(5, 4, color::white, translated("Uuden kappaleen nimeksi tulee:"));
     move_cursor(36, 4);
     game.song_title_input = read_line();
     store_song_title();

@@ -8,6 +8,7 @@
 #include "game/screen/frame.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 
 using namespace platform;
@@ -25,15 +26,15 @@ void end_page(std::string_view page_number, bool with_quip) {
 // Equal scores count as reaching a place.
 std::string_view standing() {
     const std::int32_t score = game.score;
-    if (score >= game.best_score) return "Olet THE 1:st on the lista!";
-    if (score >= game.hall_of_fame.places[1].score) return "Sinä olet toisena Hall of Famella.";
-    if (score >= game.hall_of_fame.places[2].score) return "Joor de tird on the list!!!";
-    return "Et ole vielä listalla, jatka samaan tahtiin.";
+    if (score >= game.best_score) return translated("Olet THE 1:st on the lista!");
+    if (score >= game.hall_of_fame.places[1].score) return translated("Sinä olet toisena Hall of Famella.");
+    if (score >= game.hall_of_fame.places[2].score) return translated("Joor de tird on the list!!!");
+    return translated("Et ole vielä listalla, jatka samaan tahtiin.");
 }
 
 void show_score_page() {
-    draw_band_screen("-Tiedot.");
-    write_at(3, 3, color::light_red, "Pistejako:");
+    draw_band_screen(translated("-Tiedot."));
+    write_at(3, 3, color::light_red, translated("Pistejako:"));
     const struct {
         int row;
         std::string_view label;
@@ -44,9 +45,9 @@ void show_score_page() {
         {9, "Tavarat:", game.score_gear},  {10, "Muut:", game.score_other},
         {12, "Pisteet yhteensä:", game.score},
     };
-    for (const auto& line : lines) write_at(3, line.row, color::white, line.label, line.value);
-    write_at(50, 3, color::magenta, "Nimesi on:", game.player_name);
-    write_at(50, 4, color::magenta, "Bändisi nimi on:", game.band_name);
+    for (const auto& line : lines) write_at(3, line.row, color::white, translated(line.label), line.value);
+    write_at(50, 3, color::magenta, translated("Nimesi on:"), game.player_name);
+    write_at(50, 4, color::magenta, translated("Bändisi nimi on:"), game.band_name);
     write_at(2, 14, color::light_magenta, standing());
     end_page("1/3", false);
 }
@@ -55,8 +56,8 @@ void show_score_page() {
 // columns: nine at column 3 from row 5, the rest at column 30 from row 4.
 void show_title_page(std::string_view heading, const std::string& spare_title, std::span<const std::string> titles,
                      std::string_view page_number) {
-    draw_band_screen("-Tiedot.");
-    write_at(3, 3, color::light_green, heading);
+    draw_band_screen(translated("-Tiedot."));
+    write_at(3, 3, color::light_green, translated(heading));
     write_at(3, 4, color::yellow, spare_title);
     for (int index = 0; index < static_cast<int>(titles.size()); ++index) {
         if (index < left_column_titles) {

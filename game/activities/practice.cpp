@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "game/screen/frame.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 
 using namespace platform;
@@ -36,9 +38,9 @@ std::int32_t contribution(std::span<const Step> steps, std::int32_t tier) {
     return found;
 }
 
-void show_refusal(const char* message) {
+void show_refusal(std::string_view message) {
     move_cursor(25, 25);
-    write(message);
+    write(translated(message));
     wait_for_key();
 }
 

@@ -7,6 +7,7 @@
 #include "game/screen/frame.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 
 using namespace platform;
@@ -166,6 +167,10 @@ const Category categories[7] = {
      &GameState::instruments, "Sinulla ei ole tarpeeksi mannaa.", FinalOffer::lottery},
 };
 
+constexpr MenuWord leave_word = {3, "Pois.", 'P', "Leave.", 'L'};
+constexpr MenuWord shop_menu[] = {leave_word};
+static_assert(menu_keys_fit(shop_menu));
+
 constexpr int amplifier_category = 3;
 constexpr int keyboard_category = 6;
 
@@ -200,7 +205,7 @@ void blank_text_areas() {
 // The title bar of every screen, drawn over the shop without clearing it.
 void draw_shop_title() {
     draw_title_bar();
-    write(game.band_name, "-TVSHOP.");
+    write(game.band_name, translated("-TVSHOP."));
     set_background(color::black);
 }
 
@@ -208,12 +213,14 @@ void draw_shop_screen() {
     update_offers();
     blank_text_areas();
     draw_shop_title();
-    write_menu_entry(60, 3, "P", "ois.");
-    write_at(3, 3, color::white, "Rahaa: ", game.money, "mk.");
-    write_at(3, 4, color::white, "Soittimia: ", game.instruments);
-    write_at(3, 5, color::white, "Muita varusteita: ", game.equipment);
+    write_menu_word(60, leave_word);
+    write_at(3, 3, color::white, translated("Rahaa: "), game.money, "mk.");
+    write_at(3, 4, color::white, translated("Soittimia: "), game.instruments);
+    write_at(3, 5, color::white, translated("Muita varusteita: "), game.equipment);
+    // The offers keep their Finnish texts; only the screen shows them translated.
     for (int index = 0; index < 7; ++index)
-        write_at(3, 7 + index, color::yellow, shop_offers[index].text, "(", shop_offers[index].price, "mk)");
+        write_at(3, 7 + index, color::yellow, translated(shop_offers[index].text), "(", shop_offers[index].price,
+                 "mk)");
 }
 
 void buy(int index) {
@@ -225,7 +232,7 @@ void buy(int index) {
             game.money -= price;
             game.*category.counter += 1;
         } else {
-            write_at(25, 25, color::red, category.refusal);
+            write_at(25, 25, color::red, translated(category.refusal));
         }
         return;
     }
@@ -256,7 +263,7 @@ void run_tv_shop() {
         write_blanks(25, 25, 49);
         if (key >= '1' && key <= '7') {
             buy(key - '1');
-        } else if (key == 'P') {
+        } else if (key == hot_key(leave_word)) {
             game.day += 1;
             return;
         }

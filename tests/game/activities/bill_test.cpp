@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/state.h"
+#include "language/language.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -164,6 +165,52 @@ TEST_F(Bill, TheDueDateIsTheDayAfterTheBillDay) {
     EXPECT_EQ(game.day, 91);
     EXPECT_EQ(game.next_bill_day, 120);
     EXPECT_EQ((current_attribute() >> 4) & 0x07, color::black) << "the bill leaves the background black";
+}
+
+// The English form, with the widest salaries a band is likely to have,
+// stays on its sheet: every text ends before the sheet's edge at column 75.
+TEST_F(Bill, InEnglishGoldenFormWithSeventyMembers) {
+    set_language(Language::english);
+    game.members = 70;
+    game.instruments = 3;
+    script_draws(2, 5, 99);
+    EXPECT_FALSE(run(send_monthly_bill));
+    EXPECT_EQ(screen_text(), harness::read_fixture("game/activities/fixtures/bill_en.txt"));
+    EXPECT_EQ(attribute_at(6, 19), 0x70) << "labels in black on light grey";
+    EXPECT_EQ(attribute_at(15, 9), 0x7E) << "the message in yellow on light grey";
+    EXPECT_EQ(cursor_column(), 20);
+    EXPECT_EQ(cursor_row(), 19);
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
+}
+
+TEST_F(Bill, InEnglishTheBanksAndTheForgeryAreEnglish) {
+    set_language(Language::english);
+    const char* banks[] = {"Cereal Bank", "HIV", "Murita Bank", "SDP", "Junk Bank", "Post Panther"};
+    for (int bank = 0; bank < 6; ++bank) {
+        SCOPED_TRACE(banks[bank]);
+        game.money = 2000;
+        script_draws(bank, bank);
+        sign("Jaska");
+        EXPECT_TRUE(run(send_monthly_bill));
+        EXPECT_TRUE(shows(24, 5, std::string(banks[bank]) + " 12345-6788█"));
+    }
+    EXPECT_TRUE(shows(6, 13, "Love from:Erkki█")) << "the names stay";
+
+    game.money = 2000;
+    script_draws(2, 0);
+    sign("Jaska");
+    EXPECT_TRUE(run(send_monthly_bill));
+    EXPECT_TRUE(shows(6, 13, "Love from:Eunuch█"));
+
+    game.money = 2001;
+    script_draws(2, 0);
+    sign("Eunuch");
+    EXPECT_FALSE(run(send_monthly_bill));
+    EXPECT_TRUE(shows(30, 1, "Rämä-Forger."));
+    EXPECT_TRUE(shows(4, 3, "Forging your own name? That's a fine of 1000mk, mate. "));
+    EXPECT_EQ(attribute_at(4, 3), 0x0F);
+    EXPECT_EQ(game.money, 1001);
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/state.h"
+#include "language/language.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -127,6 +128,31 @@ TEST_F(ChartReport, AWorldFamousBandIsFirstWithNobodyAheadButTheDrawsAreStillMad
     EXPECT_EQ(first_rival, "XXX");
     EXPECT_EQ(second_rival, "XXX");
     EXPECT_EQ(game.next_chart_day, 135);
+}
+
+// In English the rivals keep their names, and the longest line the report
+// can write still ends on its row.
+TEST_F(ChartReport, InEnglishTheLineIsEnglishAndFitsItsRow) {
+    set_language(Language::english);
+    game.score = 1234;
+    game.popularity = 50;
+    game.records_released = 4;
+    report(0, 0, 3);
+    EXPECT_TRUE(shows(30, 1, "Rämä-Chart."));
+    EXPECT_TRUE(shows(1, 3, "  You're no. 33 on the chart, behind Terminaattorit and Pena Pörriäinen.  "));
+    EXPECT_EQ(foreground_at(3, 3), color::yellow);
+
+    game.score = -1310760;  // the widest position, -32768
+    game.popularity = 0;
+    game.records_released = 0;
+    report(8, 2, 0);
+    EXPECT_TRUE(shows(1, 3, "  You're no. -32768 on the chart, behind Mongolialaiset and Ruhtinas Rämä II.   "));
+    EXPECT_EQ(row(4), std::string(80, ' '));
+
+    game.fame_state = 2;
+    report(3, 3, 0);
+    EXPECT_TRUE(shows(3, 3, "You're no. 1 on the chart, behind XXX and XXX. "));
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "game/activities/record.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "tests/game/activities/activity_test.h"
 
 namespace {
@@ -189,6 +190,102 @@ TEST_F(Compose, NineteenSongsFitBetweenRecordingsAndSlotOneIsReusedAfterOne) {
     EXPECT_EQ(game.song_titles[2], "Mooseksen poika") << "the older titles stay until overwritten";
     EXPECT_EQ(game.songs, 20);
     EXPECT_EQ(game.next_song_number, 2);
+}
+
+// In English: C christens the song, L lets the people decide; the Finnish K
+// and A do nothing.
+TEST_F(Compose, InEnglishTheMenuAndItsKeysAreEnglish) {
+    set_language(Language::english);
+    game.songs = 12;
+    game.next_song_number = 4;
+    for (const int key : {'K', 'A', 'c'}) press(key);
+    type("Oma biisi");
+    press(key::enter);
+    press(' ');
+    ASSERT_TRUE(run(run_compose));
+    EXPECT_TRUE(shows(30, 1, "Rämä-Compose."));
+    EXPECT_TRUE(shows(5, 4, "The new song shall be called:  Oma biisi"));
+    EXPECT_EQ(foreground_at(5, 4), color::white);
+    EXPECT_TRUE(shows(3, 8, "Your new song is called: Oma biisi"));
+    EXPECT_EQ(foreground_at(28, 8), color::light_green);
+    EXPECT_EQ(game.song_titles[4], "Oma biisi");
+    EXPECT_EQ(game.day, 6);
+
+    start_case();
+    set_language(Language::english);
+    game.songs = 12;
+    game.next_song_number = 4;
+    EXPECT_FALSE(run(run_compose));
+    EXPECT_TRUE(shows(5, 4, "Christen it myself. "));
+    EXPECT_TRUE(shows(5, 5, "Let the people decide. "));
+    for (const int row_number : {4, 5}) {
+        EXPECT_EQ(foreground_at(5, row_number), color::yellow);
+        EXPECT_EQ(foreground_at(6, row_number), color::light_blue);
+    }
+    EXPECT_TRUE(shows(50, 4, "Songs in all:12 "));
+    EXPECT_TRUE(shows(50, 5, "New songs:3 "));
+    EXPECT_EQ(foreground_at(50, 5), color::white);
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
+}
+
+// The people choose an English title in English, and it is stored as shown;
+// one already in English stays as it is.
+TEST_F(Compose, InEnglishThePeopleChooseEnglishTitles) {
+    set_language(Language::english);
+    const auto people_choose = [this](std::int32_t roll) {
+        expect_draw(44, roll);
+        press('l');
+        press(' ');
+        ASSERT_TRUE(run(run_compose));
+    };
+    for (std::int32_t roll = 0; roll < 44; ++roll) {
+        SCOPED_TRACE(roll);
+        start_case();
+        people_choose(roll);
+        const std::string& title = game.song_titles[1];
+        EXPECT_FALSE(title.empty());
+        EXPECT_TRUE(shows(3, 8, "Your new song is called: " + title + " "));
+        EXPECT_TRUE(shows(5, 5, "Let the people decide.")) << "the menu stays under the result";
+        EXPECT_EQ(game.people_titles_chosen, 1);
+    }
+    EXPECT_EQ(game.song_titles[1], "Crawls like a Norwegian") << "roll 43";
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
+    const struct {
+        std::int32_t roll;
+        const char* title;
+    } cases[] = {{41, "Fairyland"}, {24, "Crab-louse Castle"}, {4, "She`s got the hook"}, {31, "Give Karjala back"}};
+    for (const auto& chosen : cases) {
+        start_case();
+        people_choose(chosen.roll);
+        EXPECT_EQ(game.song_titles[1], chosen.title);
+    }
+}
+
+TEST_F(Compose, InEnglishTheRefusalsAreEnglishInTheirPlaces) {
+    set_language(Language::english);
+    const struct {
+        std::int16_t members;
+        std::int32_t instruments;
+        int column;
+        const char* message;
+    } cases[] = {
+        {0, 1, 25, "You've got no band members! "},
+        {1, 0, 25, "You've got nothing to play on! "},
+        {1, 1, 12, "You can't write any more until you've recorded something! "},
+    };
+    for (const auto& refused : cases) {
+        SCOPED_TRACE(refused.message);
+        start_case();
+        game.members = refused.members;
+        game.instruments = refused.instruments;
+        game.next_song_number = 20;
+        press(' ');
+        ASSERT_TRUE(run(run_compose));
+        EXPECT_TRUE(shows(refused.column, 25, refused.message));
+        EXPECT_EQ(foreground_at(refused.column, 25), color::light_blue);
+        EXPECT_EQ(game.day, 5);
+    }
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/state.h"
+#include "language/language.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -165,6 +166,63 @@ TEST_F(Info, ANewGameShowsOnlyTheEmptyAlbumTitle) {
     expect_draw(12, 3);
     EXPECT_FALSE(run(show_info_screen));
     for (int row_number = 4; row_number <= 24; ++row_number) EXPECT_EQ(row(row_number), std::string(80, ' '));
+}
+
+// In English the labels, the standings and the headings are English; the
+// titles stay as they were stored.
+TEST_F(Info, InEnglishThePagesAreEnglishAndTheTitlesAsStored) {
+    set_language(Language::english);
+    game.score_money = 12;
+    game.score_records = -3;
+    game.score_other = 21;
+    game.score = 30;
+    game.song_titles[1] = "Satumaa";
+    const struct {
+        std::int32_t first, second, third;
+        const char* standing;
+    } standings[] = {
+        {30, 20, 10, "U R THE 1:st on da list!"},
+        {40, 30, 20, "Silver medal in the Hall of Fame."},
+        {50, 40, 30, "Yer de tird on da list!!!"},
+        {60, 50, 40, "Not on the list yet. Keep on rockin'."},
+    };
+    for (const auto& standing : standings) {
+        set_hall_of_fame(standing.first, standing.second, standing.third);
+        EXPECT_FALSE(run(show_info_screen));
+        EXPECT_TRUE(shows(1, 14, std::string(" ") + standing.standing + " "));
+        EXPECT_EQ(attribute_at(2, 14), color::light_magenta);
+    }
+    EXPECT_TRUE(shows(30, 1, "Rämä-Info."));
+    EXPECT_TRUE(shows(3, 3, "Scorecard:"));
+    EXPECT_EQ(attribute_at(3, 3), color::light_red);
+    const struct {
+        int row;
+        const char* text;
+    } lines[] = {{5, "Money:12 "}, {6, "Members:0 "}, {7, "Records:-3 "}, {8, "Songs:0 "},
+                 {9, "Gear:0 "},   {10, "Other:21 "}, {12, "Total score:30 "}};
+    for (const auto& line : lines) EXPECT_TRUE(shows(3, line.row, line.text));
+    EXPECT_TRUE(shows(50, 3, "Your name:Jaska "));
+    EXPECT_TRUE(shows(50, 4, "Your band is:Rämä "));
+    EXPECT_EQ(attribute_at(50, 4), color::magenta);
+
+    press('x');
+    press('x');
+    expect_draw(12, 0);
+    expect_draw(12, 0);
+    EXPECT_FALSE(run(show_info_screen));
+    EXPECT_TRUE(shows(3, 3, "Songs you've written so far: "));
+    EXPECT_EQ(attribute_at(3, 3), color::light_green);
+    EXPECT_TRUE(shows(3, 5, "Satumaa ")) << "a stored title is not translated";
+    EXPECT_TRUE(shows(77, 25, "3/3"));
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
+
+    start_case();
+    game.band_name = "Rämä";
+    press('x');
+    expect_draw(12, 0);
+    EXPECT_FALSE(run(show_info_screen));
+    EXPECT_TRUE(shows(3, 3, "Records you've put out so far: "));
+    EXPECT_EQ(attribute_at(3, 3), color::light_green);
 }
 
 }  // namespace

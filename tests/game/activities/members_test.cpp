@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/state.h"
+#include "language/language.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -104,6 +105,44 @@ TEST_F(Members, OLeavesInEitherCaseAndUsesADayOtherKeysStay) {
     EXPECT_EQ(game.members, 2);
     EXPECT_EQ(game.money, 3000);
     EXPECT_EQ(game.day, 6) << "the whole visit is one day";
+}
+
+// In English: H hires, G fires, L leaves; the Finnish P, A and O do nothing.
+TEST_F(Members, InEnglishTheWordsAndKeysAreEnglish) {
+    set_language(Language::english);
+    game.money = 1500;
+    for (const int key : {'P', 'A', 'O', 'h', 'g'}) press(key);
+    EXPECT_FALSE(run(run_member_trade));
+    EXPECT_EQ(game.members, 0) << "hired one and booted him";
+    EXPECT_EQ(game.money, 500);
+    EXPECT_EQ(game.day, 5);
+    EXPECT_TRUE(shows(30, 1, "Rämä-Slave sale."));
+    EXPECT_TRUE(shows(1, 3, "  Money: 500mk. "));
+    EXPECT_TRUE(shows(1, 4, "  Band members: 0 "));
+    const struct {
+        int row;
+        const char* word;
+    } words[] = {{5, "Hire one. "}, {6, "Give the boot. "}, {7, "Leave. "}};
+    for (const auto& word : words) {
+        EXPECT_TRUE(shows(50, word.row, word.word));
+        EXPECT_EQ(foreground_at(50, word.row), color::yellow) << word.word;
+        EXPECT_EQ(foreground_at(51, word.row), color::light_blue) << word.word;
+    }
+
+    for (const int key : {'G', 'x', 'H'}) press(key);
+    EXPECT_FALSE(run(run_member_trade));
+    EXPECT_TRUE(shows(4, 10, "You haven't got enough money."));
+    EXPECT_EQ(foreground_at(4, 10), color::light_blue);
+    press('x');
+    press('G');
+    EXPECT_FALSE(run(run_member_trade));
+    EXPECT_TRUE(shows(4, 10, "There's nobody left to boot out."));
+    press('x');
+    press('L');
+    EXPECT_TRUE(run(run_member_trade));
+    EXPECT_EQ(game.day, 6);
+    EXPECT_EQ(game.money, 500);
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
 }
 
 }  // namespace

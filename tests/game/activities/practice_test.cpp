@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/state.h"
+#include "language/language.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -118,6 +119,26 @@ TEST_F(Practice, WithoutMembersOrInstrumentsNothingHappensButTheGainIsCleared) {
     }
     press('x');
     EXPECT_TRUE(run(run_practice));
+}
+
+TEST_F(Practice, InEnglishTheRefusalsAreEnglishInTheirPlace) {
+    set_language(Language::english);
+    struct Case {
+        std::int16_t members;
+        std::int32_t instruments;
+        const char* message;
+    };
+    for (const Case c : {Case{0, 5, "You've got no band members! "}, Case{1, 0, "You've got nothing to play on! "}}) {
+        SCOPED_TRACE(c.message);
+        start_case();
+        game.members = c.members;
+        game.instruments = c.instruments;
+        EXPECT_FALSE(run(run_practice));
+        EXPECT_TRUE(shows(25, 25, c.message));
+        EXPECT_EQ(foreground_at(25, 25), color::red);
+        EXPECT_EQ(game.day, 0);
+    }
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
 }
 
 }  // namespace

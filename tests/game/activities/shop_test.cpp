@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/state.h"
+#include "language/language.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -261,6 +262,58 @@ TEST_F(Shop, RedrawsBlankExactlyTheTextAreasToBlack) {
     EXPECT_EQ(background_at(1, 6), color::blue);
     EXPECT_EQ(background_at(40, 14), color::blue);
     EXPECT_EQ(background_at(1, 11), color::blue) << "row 10 is blanked to its end, no further";
+}
+
+// In English every ware of every ladder is English, yellow on its category's
+// line, and ends inside the cells that the next pass blanks.
+TEST_F(Shop, InEnglishEveryWareFitsItsLine) {
+    set_language(Language::english);
+    const int blanked_to[] = {67, 67, 74, 80, 67, 67, 67};  // the last column blanked, by category
+    for (int category = 1; category <= 7; ++category) {
+        const int final_tier = static_cast<int>(ladder_lines[category - 1].size()) - 1;
+        for (int tier = 0; tier <= final_tier; ++tier) {
+            SCOPED_TRACE(testing::Message() << "category " << category << ", tier " << tier);
+            set_tier(category, tier);
+            EXPECT_FALSE(run(run_tv_shop));
+            const std::string line = offer_line(row(6 + category));
+            EXPECT_EQ(line.substr(0, 2), ladder_lines[category - 1][tier].substr(0, 2)) << "the number stays";
+            EXPECT_TRUE(line.ends_with("(" + std::to_string(shop_offers[category - 1].price) + "mk)")) << line;
+            EXPECT_LE(2 + static_cast<int>(utf8_length(line)), blanked_to[category - 1]) << line;
+            EXPECT_EQ(foreground_at(3, 6 + category), color::yellow);
+        }
+        set_tier(category, 0);
+    }
+    // The final offers are shown in English too, and still act at once.
+    EXPECT_TRUE(shows(3, 13, "7.Bingolotto ticket.(2mk)"));
+    EXPECT_EQ(game.lottery_ticket, 1);
+    EXPECT_EQ(shop_offers[0].text, "1.Aloittelian perus nuotit.") << "the offers stay Finnish";
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
+}
+
+TEST_F(Shop, InEnglishLeaveIsLAndTheLabelsAndRefusalsAreEnglish) {
+    set_language(Language::english);
+    game.money = 40;
+    for (const int key : {'P', 'p', '3', '2', '6'}) press(key);
+    EXPECT_FALSE(run(run_tv_shop));
+    EXPECT_EQ(game.day, 7) << "P leaves only in Finnish";
+    EXPECT_EQ(game.guitar_tier, 1);
+    EXPECT_EQ(game.money, 10);
+    EXPECT_TRUE(shows(30, 1, "Rämä-TVSHOP."));
+    EXPECT_TRUE(shows(60, 3, "Leave. "));
+    EXPECT_EQ(foreground_at(60, 3), color::yellow);
+    EXPECT_EQ(foreground_at(61, 3), color::light_blue);
+    EXPECT_TRUE(shows(3, 3, "Money: 10mk. "));
+    EXPECT_TRUE(shows(3, 4, "Instruments: 1 "));
+    EXPECT_TRUE(shows(3, 5, "Other gear: 0 "));
+    EXPECT_TRUE(shows(25, 25, "Dy haar inte tillräckliggt pänger, bork! "));
+    EXPECT_EQ(foreground_at(25, 25), color::red);
+
+    press('x');
+    press('l');
+    EXPECT_TRUE(run(run_tv_shop));
+    EXPECT_EQ(game.day, 8);
+    EXPECT_EQ(text_at(25, 25, 49), std::string(49, ' ')) << "the next key erases the refusal";
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
 }
 
 }  // namespace
