@@ -408,7 +408,7 @@ TEST_F(Gigs, InEnglishRefusalsStandWhereTheFinnishDo) {
     const Case cases[] = {
         {"no members", [] { game.members = 0; }, 0, 17, "Your pink elephant pals can't play a note.",
          color::light_red},
-        {"skill 4", [] { game.skill = 4; }, 0, 25, "Practise more!", color::light_red},
+        {"skill 4", [] { game.skill = 4; }, 0, 25, "Go and practise more!", color::light_red},
         {"charity with 500 mk", [] { game.money = 500; }, 'C', 25, "You can't gig right now.", color::light_blue},
         {"Europe on day 200", [] { game.day = 200; }, 'E', 25, "No gig for you.", color::light_blue},
         {"shop after 3 gigs", [] { game.gigs_played = 3; }, 'S', 25, "No gig for you!", color::light_red},
