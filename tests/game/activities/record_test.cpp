@@ -242,13 +242,13 @@ TEST_F(Recording, InEnglishTheMenuAndTheOwnTitleAreEnglish) {
     for (const int key : {'K', 'A'}) press(key);
     EXPECT_FALSE(run(run_recording)) << "the Finnish keys do nothing";
     EXPECT_TRUE(shows(30, 1, "Rämä-Studio."));
-    EXPECT_TRUE(shows(3, 3, "Christen the new album yourself. "));
-    EXPECT_TRUE(shows(3, 4, "Let the people name the new album. "));
+    EXPECT_TRUE(shows(3, 3, "Christen the new record yourself. "));
+    EXPECT_TRUE(shows(3, 4, "Let the people name the new record. "));
     for (const int line : {3, 4}) {
         EXPECT_EQ(foreground_at(3, line), color::yellow);
         EXPECT_EQ(foreground_at(4, line), color::light_blue);
     }
-    EXPECT_TRUE(shows(48, 2, "Albums released so far: "));
+    EXPECT_TRUE(shows(48, 2, "Records released so far: "));
     EXPECT_TRUE(shows(50, 3, "Empty(-handed) "));
     EXPECT_TRUE(shows(50, 4, "Toka "));
     EXPECT_EQ(game.latest_album_title, "Tyhjä(-ruutu)");
@@ -259,9 +259,9 @@ TEST_F(Recording, InEnglishTheMenuAndTheOwnTitleAreEnglish) {
     press(key::enter);
     press(' ');
     ASSERT_TRUE(run(run_recording));
-    EXPECT_TRUE(shows(30, 1, "Rämä-DIY album."));
-    EXPECT_TRUE(shows(2, 3, "What'll you call your new album?:     Eka levy"));
-    EXPECT_TRUE(shows(3, 8, "The new album's name:Eka levy "));
+    EXPECT_TRUE(shows(30, 1, "Rämä-DIY record."));
+    EXPECT_TRUE(shows(2, 3, "What'll you call your new record?:    Eka levy"));
+    EXPECT_TRUE(shows(3, 8, "New record's name is:Eka levy "));
     EXPECT_EQ(foreground_at(24, 8), color::light_green);
     EXPECT_EQ(game.latest_album_title, "Eka levy");
     EXPECT_EQ(game.records_released, 1);
