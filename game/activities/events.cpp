@@ -8,6 +8,7 @@
 #include "game/screen/frame.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/random.h"
 
@@ -104,12 +105,13 @@ std::string apply_night_event(std::int32_t draw) {
         case 3: {
             const std::int32_t begged = game.money / 5;
             game.money -= begged;
-            return "Sinulta pummitaan " + std::to_string(begged) + "mk yön aikana.";
+            return std::string(translated("Sinulta pummitaan ")) + std::to_string(begged) +
+                   std::string(translated("mk yön aikana."));
         }
         case 21:
-            if (game.street_gigs < game.street_gig_limit) return "Tere, kuidas käsi käib?";
+            if (game.street_gigs < game.street_gig_limit) return std::string(translated("Tere, kuidas käsi käib?"));
             add_to(game.popularity, -3);
-            return "Suosiosi laskee...";
+            return std::string(translated("Suosiosi laskee..."));
         case 25:
         case 26:
         case 27:
@@ -118,20 +120,20 @@ std::string apply_night_event(std::int32_t draw) {
             if (game.europe_tours >= 1 && game.vehicle_tier >= 1) {
                 game.europe_tours = 0;
                 game.money -= 50000;
-                return "Autosi joudutaan korjaamaan, se maksaa 50000";
+                return std::string(translated("Autosi joudutaan korjaamaan, se maksaa 50000"));
             }
             game.money -= 1000;
-            return "Yhtä jäsentäsi pahoinpideltiin, sairaalamaksu on 1000mk.";
+            return std::string(translated("Yhtä jäsentäsi pahoinpideltiin, sairaalamaksu on 1000mk."));
         case 42:
             add_to(game.members, -(game.members / 2));
-            return "Kamala rutto iskee bändiisi; puolet jäsenistäsi kuolee.";
+            return std::string(translated("Kamala rutto iskee bändiisi; puolet jäsenistäsi kuolee."));
         default:
             break;
     }
     for (const NightEvent& event : night_events) {
         if (draw < event.first_draw || draw > event.last_draw) continue;
         apply(event.change, event.amount);
-        return std::string(event.message);
+        return std::string(translated(event.message));
     }
     return {};
 }
@@ -168,8 +170,8 @@ void run_lottery_draw() {
         clear_screen();
         set_text_color(color::yellow + color::blink);
         move_cursor(1, 14);
-        write("Onneksi olkoon, olet (puna)juuri voittanut ", prize, "m pikajuoksun");
-        write_line("...eiku olet voittanut niin paljon mannaaa.");
+        write(translated("Onneksi olkoon, olet (puna)juuri voittanut "), prize, translated("m pikajuoksun"));
+        write_line(translated("...eiku olet voittanut niin paljon mannaaa."));
         game.money += prize;
         wait_for_key();
     }
@@ -177,9 +179,11 @@ void run_lottery_draw() {
 }
 
 void show_day_off() {
-    show_event_page(game.band_name + "-Vapaa!", color::brown, 3, "Päätät pitää tämän päivän vapaata ja huilia.", 1000);
+    show_event_page(game.band_name + std::string(translated("-Vapaa!")), color::brown, 3,
+                    translated("Päätät pitää tämän päivän vapaata ja huilia."), 1000);
 }
 
 void show_popularity_drop() {
-    show_event_page("Sori kaveri.", color::light_blue, 3, "Suosiosi laskee aivan silmissä...", 200);
+    show_event_page(translated("Sori kaveri."), color::light_blue, 3, translated("Suosiosi laskee aivan silmissä..."),
+                    200);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/screen/prompts.h"
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/random.h"
 
@@ -14,7 +15,8 @@ using namespace platform;
 namespace {
 
 // Phrases of one row follow each other with no separator: their trailing
-// blanks are the only spaces between them.
+// blanks are the only spaces between them. Each is translated as it is
+// written.
 
 constexpr std::array<std::string_view, 10> openings = {
     "Olen teidän suurin faninne. ",
@@ -139,7 +141,7 @@ std::size_t draw_index(const std::array<std::string_view, Count>&) {
 
 template <std::size_t Count>
 void write_drawn(const std::array<std::string_view, Count>& phrases) {
-    write(phrases[draw_index(phrases)]);
+    write(translated(phrases[draw_index(phrases)]));
 }
 
 }  // namespace
@@ -148,7 +150,7 @@ void write_fan_letter() {
     set_background(color::black);
     set_text_color(color::yellow + color::blink);
     move_cursor(10, 3);
-    write("Onneksi olkoon, sait fanikirjeen!?!");
+    write(translated("Onneksi olkoon, sait fanikirjeen!?!"));
 
     set_text_color(color::white);
     move_cursor(1, 4);
@@ -162,7 +164,7 @@ void write_fan_letter() {
     move_cursor(1, 6);
     randomize();
     const std::size_t opener = draw_index(comparison_openers);
-    write(comparison_openers[opener]);
+    write(translated(comparison_openers[opener]));
     if (opener != whole_sentence_opener) {
         write_drawn(adjectives);
         write_drawn(nouns);
@@ -170,13 +172,13 @@ void write_fan_letter() {
 
     move_cursor(1, 7);
     set_text_color(color::light_green);
-    write("P.S.");
+    write(translated("P.S."));
     set_text_color(color::red);
     write_drawn(postscripts);
 
     move_cursor(1, 9);
     set_text_color(color::yellow);
-    write("T.");
+    write(translated("T."));
     set_text_color(color::light_blue);
     move_cursor(3, 9);
     write_drawn(signatures);

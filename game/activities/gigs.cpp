@@ -9,6 +9,7 @@
 #include "game/screen/pictures.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/random.h"
 
@@ -86,17 +87,18 @@ std::int32_t europe_takings(std::int16_t vehicle_tier) {
 void run_gig_menu() {
     for (;;) {
         if (game.members <= 0) {
-            write_at(17, 25, color::light_red, "Sinun vaaleanpunaiset norsuystäväsi eivät osaa soittaa.");
+            write_at(17, 25, color::light_red,
+                     translated("Sinun vaaleanpunaiset norsuystäväsi eivät osaa soittaa."));
             wait_for_key();
             return;
         }
         if (game.instruments <= 0 || game.skill <= 4) {
-            write_at(25, 25, color::light_red, "Harjoittele enemmän!");
+            write_at(25, 25, color::light_red, translated("Harjoittele enemmän!"));
             wait_for_key();
             return;
         }
-        draw_band_screen("-Keikkailee.");
-        write_at(15, 3, color::white, "Mitä teet?(Minne menet keikalle)");
+        draw_band_screen(translated("-Keikkailee."));
+        write_at(15, 3, color::white, translated("Mitä teet?(Minne menet keikalle)"));
         for (const Venue& venue : venues) write_menu_word(3, venue.word);
         write_menu_word(3, stay_home_word);
 
@@ -108,18 +110,18 @@ void run_gig_menu() {
             venue->play();
             return;
         }
-        write_at(25, 25, venue->refusal_color, venue->refusal);
+        write_at(25, 25, venue->refusal_color, translated(venue->refusal));
         wait_for_key();
     }
 }
 
 void gig_market_square() {
-    draw_band_screen("-Torinlaidalla.");
+    draw_band_screen(translated("-Torinlaidalla."));
     draw_street_musician();
     set_text_color(color::white);
     if (game.market_gigs >= market_ban_gigs) {
-        write_at(33, 11, color::light_grey, "Äää-äää-äää!");
-        write_at(5, 3, color::light_grey, "Musiikkisi takia saat elinikäisen kiellon tälle torille!");
+        write_at(33, 11, color::light_grey, translated("Äää-äää-äää!"));
+        write_at(5, 3, color::light_grey, translated("Musiikkisi takia saat elinikäisen kiellon tälle torille!"));
         wait_for_key();
         return;
     }
@@ -127,8 +129,9 @@ void gig_market_square() {
     const std::int32_t passers_by = random(20);
     const std::int32_t takings = random(passers_by);
     const std::int32_t popularity_gain = random(2);
-    write_at(33, 11, color::yellow + color::blink, "Traa-laa-tra-lal-lal-laa!");
-    write_at(5, 3, color::white, "Ohitsesi kulkee ", passers_by, " ihmistä joilta saat yhteensä ", takings, "mk.");
+    write_at(33, 11, color::yellow + color::blink, translated("Traa-laa-tra-lal-lal-laa!"));
+    write_at(5, 3, color::white, translated("Ohitsesi kulkee "), passers_by,
+             translated(" ihmistä joilta saat yhteensä "), takings, "mk.");
     game.money += takings;
     game.street_gigs += 1;
     game.day += 1;
@@ -142,24 +145,24 @@ void gig_market_square() {
 void gig_pub() {
     const std::int32_t audience_roll = random(4);
     if (game.pub_gigs >= pub_audience_gigs || audience_roll == 1) {
-        draw_band_screen("-Pubissa.");
+        draw_band_screen(translated("-Pubissa."));
         draw_pub_sign();
-        write_at(5, 3, color::white, "Et saanut yhtään yleisöä!");
+        write_at(5, 3, color::white, translated("Et saanut yhtään yleisöä!"));
         wait_for_key();
         return;
     }
     game.pub_gigs += 1;
-    draw_band_screen("-Pubissa.");
+    draw_band_screen(translated("-Pubissa."));
     draw_pub_sign();
     set_text_color(color::white);
     const std::int32_t ticket_price = random(3) == 2 ? 5 : 15;
     const std::int32_t audience = random(50);
     const std::int32_t licence_fee = random(200);
     const std::int32_t takings = audience * ticket_price;
-    write_at(5, 3, color::white, "Soittolupa maksaa ", licence_fee, "mk. Sinua tulee ", audience,
-             " ihmistä katsomaan.");
-    write_at(5, 4, color::white, "Yhden lipun hinta on ", ticket_price, "mk. Joten jäät ", takings - licence_fee,
-             "mk plussalle.");
+    write_at(5, 3, color::white, translated("Soittolupa maksaa "), licence_fee, translated("mk. Sinua tulee "),
+             audience, translated(" ihmistä katsomaan."));
+    write_at(5, 4, color::white, translated("Yhden lipun hinta on "), ticket_price, translated("mk. Joten jäät "),
+             takings - licence_fee, translated("mk plussalle."));
     const std::int32_t popularity_gain = random(2);
     game.gigs_played += 1;
     game.money -= licence_fee;
@@ -170,11 +173,11 @@ void gig_pub() {
 }
 
 void gig_shop() {
-    draw_band_screen("-Siwa on selvää säätöä?");
+    draw_band_screen(translated("-Siwa on selvää säätöä?"));
     move_cursor(3, 3);
     set_text_color(color::white);
     if (!(game.skill > 5 && game.songs > 0 && game.gigs_played > 3)) {
-        write("Et ole tarpeeksi hyvä tai sinulla ei ole yhtään kappaletta.");
+        write(translated("Et ole tarpeeksi hyvä tai sinulla ei ole yhtään kappaletta."));
         wait_for_key();
         return;
     }
@@ -182,7 +185,7 @@ void gig_shop() {
     const std::int32_t pay = shop_pay_by_roll[random(5)];
     const std::int32_t value_added_tax = pay / 10;
     const std::int32_t net = pay - value_added_tax;
-    write("Saat ", pay, "mk palkkaa josta vedetään 10% alv, jäljelle jää:", net);
+    write(translated("Saat "), pay, translated("mk palkkaa josta vedetään 10% alv, jäljelle jää:"), net);
     set_text_color(color::blue);
     draw_shop_sign();
     game.money += net;
@@ -195,12 +198,13 @@ void gig_shop() {
 
 // A walk around Kokkola is no gig: it counts only among the street gigs.
 void gig_kokkola() {
-    draw_band_screen("-Kokkola.");
+    draw_band_screen(translated("-Kokkola."));
     move_cursor(3, 3);
     set_text_color(color::white);
     randomize();
     const std::int32_t gift = random(100);
-    write("Kuljet pienen Kokkolan ympäri, eräs mummo lahjoittaa sinulle ", gift, "mk säälistä.");
+    write(translated("Kuljet pienen Kokkolan ympäri, eräs mummo lahjoittaa sinulle "), gift,
+          translated("mk säälistä."));
     draw_town_sign();
     game.money += gift;
     wait_for_key();
@@ -209,12 +213,12 @@ void gig_kokkola() {
 }
 
 void gig_charity() {
-    draw_band_screen("-Hyväntekeväisyys.");
+    draw_band_screen(translated("-Hyväntekeväisyys."));
     move_cursor(3, 3);
     set_text_color(color::white);
     randomize();
     const std::int32_t popularity_gain = random(10);
-    write("Menet 500mk miinukselle mutta suosiosi kasvaa!");
+    write(translated("Menet 500mk miinukselle mutta suosiosi kasvaa!"));
     wait_for_key();
     game.gigs_played += 1;
     game.day += 1;
@@ -223,10 +227,11 @@ void gig_charity() {
 }
 
 void gig_europe() {
-    draw_band_screen("-Euroopassa.");
+    draw_band_screen(translated("-Euroopassa."));
     const std::int32_t takings = europe_takings(game.vehicle_tier);
-    write_at(3, 3, color::white, "Kierrät maita ja mantuja, soittelet ja laulelet. Koko kiertueesta jäät");
-    write_at(3, 4, color::white, takings, "mk plussalle.");
+    write_at(3, 3, color::white,
+             translated("Kierrät maita ja mantuja, soittelet ja laulelet. Koko kiertueesta jäät"));
+    write_at(3, 4, color::white, takings, translated("mk plussalle."));
     game.europe_tours += 1;
     draw_europe_flag();
     game.popularity += 4;

@@ -8,6 +8,7 @@
 #include "game/screen/frame.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/random.h"
@@ -26,7 +27,23 @@ constexpr std::int32_t record_income_days = 45;
 constexpr std::int32_t first_song_roll = 4;
 constexpr std::int32_t band_name_roll = 7;
 
-// Roll 0 and roll 20 both give the last title.
+constexpr MenuWord own_title_word = {3, "Kasta itse uuden levyn.", 'K', "Christen the new record yourself.", 'C'};
+constexpr MenuWord people_title_word = {4, "Annan kansan päättää uuden levyn nimen.", 'A',
+                                        "Let the people name the new record.", 'L'};
+constexpr MenuWord recording_menu[] = {own_title_word, people_title_word};
+static_assert(menu_keys_fit(recording_menu));
+
+// The title a new game gives latest_album_title: the game's own text, so it
+// is shown in the language of the screens, while a title typed or drawn is
+// shown as it is stored.
+constexpr std::string_view new_game_album_title = "Tyhjä(-ruutu)";
+
+std::string_view shown_album_title(const std::string& title) {
+    return title == new_game_album_title ? translated(new_game_album_title) : std::string_view(title);
+}
+
+// Drawn in the language of the screens and stored as drawn. Roll 0 and roll
+// 20 both give the last title.
 constexpr std::array<std::string_view, 21> people_album_titles = {
     "This suxxx",
     "Greatest hits!",
@@ -59,8 +76,8 @@ bool can_record() {
 void store_album_title() { album_title_slot(game.next_album_slot) = game.album_title_input; }
 
 void draw_album_list() {
-    write_at(48, 2, color::white, "Ennen ilmestyneitä levyjä:");
-    write_at(album_list_column, 3, color::light_blue, game.latest_album_title);
+    write_at(48, 2, color::white, translated("Ennen ilmestyneitä levyjä:"));
+    write_at(album_list_column, 3, color::light_blue, shown_album_title(game.latest_album_title));
     for (int slot = 1; slot <= album_slots; ++slot)
         write_at(album_list_column, 3 + slot, color::light_blue, game.album_titles[slot]);
 }
@@ -73,31 +90,28 @@ std::string& album_title_slot(std::int16_t slot) {
 
 void run_recording() {
     if (!can_record()) {
-        write_at(25, 25, color::red, "Et voi levyttä juuri nytten!");
+        write_at(25, 25, color::red, translated("Et voi levyttä juuri nytten!"));
         wait_for_key();
         return;
     }
 
     for (bool named = false; !named;) {
-        draw_band_screen("-Levytys.");
-        write_menu_entry(3, 3, "K", "asta itse uuden levyn.");
-        write_menu_entry(3, 4, "A", "nnan kansan päättää uuden levyn nimen.");
+        draw_band_screen(translated("-Levytys."));
+        for (const MenuWord& word : recording_menu) write_menu_word(3, word);
         draw_album_list();
         set_text_color(color::black);
         move_cursor(80, 25);
-        switch (read_command_key()) {
-            case 'K':
-                enter_own_album_title();
-                named = true;
-                break;
-            case 'A':
-                choose_people_album_title();
-                named = true;
-                break;
+        const int key = read_command_key();
+        if (key == hot_key(own_title_word)) {
+            enter_own_album_title();
+            named = true;
+        } else if (key == hot_key(people_title_word)) {
+            choose_people_album_title();
+            named = true;
         }
     }
 
-    write_at(3, 8, color::white, "Uuden levysi nimi on:");
+    write_at(3, 8, color::white, translated("Uuden levysi nimi on:"));
     write_at(24, 8, color::light_green, album_title_slot(game.next_album_slot));
     wait_for_key();
     game.next_song_number = 1;
@@ -107,8 +121,8 @@ void run_recording() {
 }
 
 void enter_own_album_title() {
-    draw_band_screen("-Omalevytys.");
-    write_at(2, 3, color::white, "Minkä nimen annat uudelle levyllesi?:");
+    draw_band_screen(translated("-Omalevytys."));
+    write_at(2, 3, color::white, translated("Minkä nimen annat uudelle levyllesi?:"));
     move_cursor(40, 3);
     game.album_title_input = read_line();
     store_album_title();
@@ -120,11 +134,11 @@ void choose_people_album_title() {
     const std::int32_t roll = random(static_cast<std::int32_t>(people_album_titles.size()));
     std::string title;
     if (roll == first_song_roll) {
-        title = game.song_titles[1] + " etc.";
+        title = game.song_titles[1] + std::string(translated(" etc."));
     } else if (roll == band_name_roll) {
         title = game.band_name;
     } else {
-        title = people_album_titles[roll];
+        title = translated(people_album_titles[roll]);
     }
     game.album_title_input = utf8_prefix(title, max_text_length);
     store_album_title();
@@ -132,12 +146,12 @@ void choose_people_album_title() {
 
 // The product is held in 32 bits: with 33 albums or more it passes 32767.
 void pay_record_income() {
-    draw_band_screen("-Levyt.");
+    draw_band_screen(translated("-Levyt."));
     move_cursor(3, 3);
     set_text_color(color::cyan);
     randomize();
     const std::int32_t income = random(1000) * std::int32_t{game.records_released};
-    write("Saat levyistäsi ", income, "mk rahaa...");
+    write(translated("Saat levyistäsi "), income, translated("mk rahaa..."));
     game.money += income;
     wait(500);
     wait_for_key();

@@ -9,6 +9,7 @@
 #include "game/screen/pictures.h"
 #include "game/screen/prompts.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "platform/console.h"
 #include "platform/random.h"
 
@@ -49,7 +50,7 @@ constexpr std::array<Town, 5> towns = {{
 // Shows the town's line, its marker and its mishap; returns the mishap's
 // cost.
 std::int32_t show_town(const Town& town, std::int32_t takings, std::int32_t mishap_roll) {
-    write_at(3, 3, color::white, town.line, takings, "mk.");
+    write_at(3, 3, color::white, translated(town.line), takings, "mk.");
     set_background(color::blue);
     write_at(town.marker_column, town.marker_row, color::light_red, "■");
     if (mishap_roll != town.mishap_value) return 0;
@@ -59,12 +60,12 @@ std::int32_t show_town(const Town& town, std::int32_t takings, std::int32_t mish
     set_background(color::black);
     set_text_color(color::light_red);
     if (town.kills_member) {
-        write(town.mishap_text);
+        write(translated(town.mishap_text));
         game.members -= 1;
     } else {
-        write(town.mishap_text, cost, town.after_cost);
+        write(translated(town.mishap_text), cost, town.after_cost);
     }
-    if (!town.second_line.empty()) write_at(3, 5, color::light_red, town.second_line);
+    if (!town.second_line.empty()) write_at(3, 5, color::light_red, translated(town.second_line));
     return cost;
 }
 
@@ -83,7 +84,7 @@ void clear_tour_message() {
 
 // The tour draws on from the generator as it stands; it never reseeds.
 void gig_finland_tour() {
-    draw_band_screen("-Suomi or not to Suomi?");
+    draw_band_screen(translated("-Suomi or not to Suomi?"));
     draw_finland_map();
     move_cursor(3, 3);
 
@@ -109,9 +110,9 @@ void gig_finland_tour() {
 
     const std::int32_t net = total_takings - total_costs;
     set_background(color::black);
-    draw_band_screen("-Stats!");
-    write_at(3, 3, color::white, "Tuloja oli ", total_takings, "mk ja menoja ", total_costs, " mk, elikkä sait ",
-             net, "mk.");
+    draw_band_screen(translated("-Stats!"));
+    write_at(3, 3, color::white, translated("Tuloja oli "), total_takings, translated("mk ja menoja "), total_costs,
+             translated(" mk, elikkä sait "), net, "mk.");
     game.money += net;
     game.day += 1;
     game.gigs_played += 1;

@@ -10,6 +10,7 @@
 
 #include "game/screen/frame.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -288,6 +289,91 @@ TEST_F(ChanceEvents, DayOffAndPopularityDropShowTheirScreenPauseAndAwaitAKey) {
         EXPECT_EQ(game.day, 12);
         EXPECT_EQ(game.popularity, 400);
     }
+}
+
+// In English every event speaks English on the same row in the same colour,
+// its effect as in Finnish; the Estonian greeting and the English joke stay.
+TEST_F(ChanceEvents, InEnglishEveryEventSpeaksEnglish) {
+    const struct {
+        std::int32_t draw;
+        Band before;
+        const char* message;
+    } cases[] = {
+        {2, {}, "Your gear needs fixing, that'll be 5000mk."},
+        {3, {.money = 200'000}, "Beggars bum 40000mk off you in the night."},
+        {4, {}, "You find 200mk in the gutter."},
+        {5, {}, "You can win mad money on the lottery!"},
+        {6, {}, "Your popularity is sliding..."},
+        {10, {}, "Your popularity goes through the roof!"},
+        {11, {}, "Ruokavarasto no longer opens past 21:00."},
+        {12, {}, "Oskari Oikotie farted...guess who had to clear the air!?!"},
+        {13, {}, "Open the taps!"},
+        {14, {}, "Your instruments need fixing, that'll be 5000mk."},
+        {15, {}, "It doesn't pay to take out too many loans."},
+        {16, {}, "Donations can come in handy."},
+        {17, {}, "Vodivuru programs are pure HYPEEEE..."},
+        {18, {}, "Sakke the Sadomasochist smashes your stuff, the repairs cost 6000mk."},
+        {19, {}, "Nikke the Nicker nicks your autographs; your popularity drops."},
+        {20, {}, "Kalle the Fisherman hooks your gear; new kit costs 6500mk."},
+        {21, {}, "Your popularity drops..."},
+        {21, {.street_gigs = 4, .street_gig_limit = 5}, "Tere, kuidas käsi käib?"},
+        {22, {}, "The town gives you 1000mk for a job well done."},
+        {23, {}, "Best not switch the computer off in mid-game."},
+        {24, {}, "<< Press any key to continue. >>>"},
+        {25, {}, "One of your members got beaten up; the hospital bill is 1000mk."},
+        {26, {.europe_tours = 2, .vehicle_tier = 1}, "Your car needs fixing, that'll be 50000"},
+        {28, {}, "Someone fiddled with your gear in the night; new kit costs 7000mk."},
+        {29, {}, "You write a song for a bunch of pensioners and get 500mk."},
+        {30, {}, "You got busted for crabs..er, crack, that'll be 30000 lire."},
+        {31, {}, "Your glowing lightsaber won't save you now, pay 10000 marks."},
+        {32, {}, "Up yours!!!"},
+        {33, {}, "Your rivals are overtaking you, shift up a gear!"},
+        {34, {}, "You trip over on stage; your popularity drops."},
+        {35, {}, "You \"sing\" off-key, you'll be a clown when you grow up!"},
+        {36, {}, "Beggars bum the sheet music of your songs off you."},
+        {37, {}, "You secretly smuggle opium on the sly; your popularity drops."},
+        {38, {}, "You launder money; the washing powder costs 15mk."},
+        {39, {}, "You notice that one of your members got killed at the last gig."},
+        {41, {}, "Your rivals are overtaking you, shift up a gear!"},
+        {42, {}, "A horrid plague hits the band; half your members snuff it."},
+    };
+    set_language(Language::english);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << "draw " << test.draw);
+        game = GameState{};
+        game.band_name = "Rämä";
+        put(test.before);
+        expect_draw(500, test.draw);
+        press('x');
+        ASSERT_TRUE(run(run_night_event));
+        EXPECT_TRUE(shows(30, 1, "Rämä-???█"));
+        EXPECT_EQ(row(4), "  " + std::string(test.message) + std::string(78 - utf8_length(test.message), ' '));
+        EXPECT_EQ(foreground_at(3, 4), color::light_green);
+    }
+    EXPECT_EQ(game.members, 3) << "the plague of the last draw still takes half the band";
+
+    game.lottery_ticket = 1;
+    expect_draw(4999, 1);
+    expect_draw(65535, 65534);
+    press('x');
+    ASSERT_TRUE(run(run_lottery_draw));
+    const std::string sentence =
+        "Congratulations, you've just (cab)bagged the 65534m sprint...er, I mean you've won that much dosh.";
+    EXPECT_EQ(row(14) + row(15), sentence + std::string(160 - utf8_length(sentence), ' '));
+    EXPECT_EQ(foreground_at(80, 14), color::yellow);
+
+    game.band_name = "Rämä";
+    press('x');
+    ASSERT_TRUE(run(show_day_off));
+    EXPECT_TRUE(shows(30, 1, "Rämä-Free!█"));
+    EXPECT_TRUE(shows(3, 3, "You decide to take the day off and put your feet up. "));
+    EXPECT_EQ(foreground_at(3, 3), color::brown);
+    press('x');
+    ASSERT_TRUE(run(show_popularity_drop));
+    EXPECT_TRUE(shows(30, 1, "Sorry, mate.█"));
+    EXPECT_TRUE(shows(3, 3, "Your popularity melts before your very eyes... "));
+    EXPECT_EQ(foreground_at(3, 3), color::light_blue);
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "game/screen/frame.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -90,6 +91,61 @@ TEST_F(FanLetter, ALongComparisonRunsOnIntoTheRowThatThePostscriptCovers) {
     EXPECT_EQ(row(7), padded("P.S.I love you."));
     EXPECT_EQ(row(5), padded("Tahtoisin vettä. "));
     EXPECT_EQ(row(9), padded("T.Per Saukko"));
+}
+
+TEST_F(FanLetter, InEnglishTheLetterIsEnglishInItsPlacesAndColours) {
+    set_language(Language::english);
+    EXPECT_FALSE(write_letter({{10, 3}, {8, 2}, {10, 4}, {9, 0}, {19, 14}, {11, 0}, {15, 1}, {15, 0}}));
+    EXPECT_TRUE(shows(10, 3, "Congrats, you've got a fan letter!?! "));
+    EXPECT_EQ(attribute_at(10, 3), yellow_blinking_attribute);
+    EXPECT_EQ(row(4), padded("Hi, I'm Håkan and you are my biggest idol. "));
+    EXPECT_EQ(row(5), padded("Be ever so kind and give me 4mk in cash. "));
+    EXPECT_EQ(row(6), padded("You've got the best Chernobylband."));
+    EXPECT_EQ(row(7), padded("P.S.Hahahaaa..."));
+    EXPECT_EQ(row(9), padded("--Matti from Turku."));
+    EXPECT_EQ(foreground_at(4, 7), color::light_green);
+    EXPECT_EQ(foreground_at(5, 7), color::red);
+    EXPECT_EQ(foreground_at(2, 9), color::yellow);
+    EXPECT_EQ(foreground_at(3, 9), color::light_blue);
+
+    start_case();
+    set_language(Language::english);
+    EXPECT_FALSE(write_letter({{10, 9}, {8, 7}, {10, 9}, {9, 6}, {15, 14}, {15, 12}}));
+    EXPECT_EQ(row(4), padded("Hi!-stop."));
+    EXPECT_EQ(row(5), padded("Please post me a ring sausage. "));
+    EXPECT_EQ(row(6), padded("Your latest song is well wicked."));
+    EXPECT_EQ(row(7), padded("P.S.Tere menemäst."));
+    EXPECT_EQ(row(9), padded("--Penny Less"));
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
+}
+
+// Every phrase of every list has its English one, and no row of any letter
+// runs on past the screen's edge, the longest ones included.
+TEST_F(FanLetter, InEnglishNoPhraseIsLeftInFinnishAndNoRowRunsOn) {
+    for (std::int32_t index = 0; index < 19; ++index) {
+        SCOPED_TRACE(index);
+        start_case();
+        set_language(Language::english);
+        const std::int32_t opener = index % 9 == 6 ? 8 : index % 9;
+        press('x');
+        ASSERT_TRUE(write_letter({{10, index % 10},
+                                  {8, index % 8},
+                                  {10, index % 10},
+                                  {9, opener},
+                                  {19, index},
+                                  {11, index % 11},
+                                  {15, index % 15},
+                                  {15, index % 15}}));
+        for (const int line : {4, 5, 6, 7, 9}) EXPECT_EQ(text_at(80, line, 1), " ") << "row " << line;
+        EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
+    }
+    press('x');
+    ASSERT_TRUE(write_letter({{10, 7}, {8, 2}, {10, 5}, {9, 8}, {19, 7}, {11, 4}, {15, 10}, {15, 9}}));
+    EXPECT_EQ(row(4), padded("I thought I'd send this letter just because. "));
+    EXPECT_EQ(row(5), padded("Be ever so kind and give me a sense of humour. "));
+    EXPECT_EQ(row(6), padded("This letter's twice as good as your glow-in-the-dark opera singer."));
+    EXPECT_EQ(row(7), padded("P.S.Bye bye and toodle-oo."));
+    EXPECT_EQ(row(9), padded("--Sini from Valkekaoski."));
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <functional>
 #include <string>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "game/state.h"
+#include "language/language.h"
 #include "tests/game/activities/activity_test.h"
 
 namespace {
@@ -371,6 +374,119 @@ TEST_F(Gigs, EuropePaysByTheVehicleFromDay201) {
         EXPECT_EQ(game.day, 202);
         EXPECT_EQ(draws.log(), "") << "Europe draws nothing";
     }
+}
+
+// In English the menu's yellow letters are the English words' own and open
+// their venues; the Finnish letters that the English words lack do nothing.
+TEST_F(Gigs, InEnglishTheMenuWordsAndKeysAreEnglish) {
+    set_language(Language::english);
+    for (const int key : {'H', 'V', 'U', 'Y', 'n'}) press(key);
+    ASSERT_TRUE(run(run_gig_menu));
+    EXPECT_EQ(game.day, 10) << "H, V, U and Y of the Finnish open nothing; N stays at home";
+    EXPECT_TRUE(shows(30, 1, "Rämä-Gigging.█"));
+    EXPECT_TRUE(shows(15, 3, "What'll it be?(Where's the gig) "));
+    const char* words[] = {"Busk by the market square.", "Pub gig.",     "Supermarket gig.", "Finnish tour.",
+                           "Kokkola, the lot.",          "European tour.", "Charity tour.",  "Nah, can't be bothered."};
+    for (int line = 0; line < 8; ++line) {
+        EXPECT_TRUE(shows(3, 4 + line, std::string(words[line]) + " "));
+        EXPECT_EQ(foreground_at(3, 4 + line), color::yellow) << words[line];
+        EXPECT_EQ(foreground_at(4, 4 + line), color::light_blue) << words[line];
+    }
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
+}
+
+TEST_F(Gigs, InEnglishRefusalsStandWhereTheFinnishDo) {
+    set_language(Language::english);
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        int key;  // 0: the band cannot gig at all
+        int column;
+        const char* message;
+        int color;
+    };
+    const Case cases[] = {
+        {"no members", [] { game.members = 0; }, 0, 17, "Your pink elephant pals can't play a note.",
+         color::light_red},
+        {"skill 4", [] { game.skill = 4; }, 0, 25, "Go and practise more!", color::light_red},
+        {"charity with 500 mk", [] { game.money = 500; }, 'C', 25, "You can't gig right now.", color::light_blue},
+        {"Europe on day 200", [] { game.day = 200; }, 'E', 25, "No gig for you.", color::light_blue},
+        {"shop after 3 gigs", [] { game.gigs_played = 3; }, 'S', 25, "No gig for you!", color::light_red},
+        {"tour without a record", [] { game.records_released = 0; }, 'F', 25, "No gig for you!",
+         color::light_red},
+    };
+    for (const Case& refused : cases) {
+        SCOPED_TRACE(refused.name);
+        start_case();
+        make_seasoned_band();
+        refused.setup();
+        if (refused.key != 0) press(refused.key);
+        EXPECT_FALSE(run(run_gig_menu)) << "the refusal waits for a key";
+        EXPECT_TRUE(shows(refused.column, 25, std::string(refused.message) + " "));
+        EXPECT_EQ(foreground_at(refused.column, 25), refused.color);
+    }
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
+}
+
+// Each venue in English: its title, its lines where the Finnish ones stand,
+// and the same takings.
+TEST_F(Gigs, InEnglishEachVenueTellsItsTakingsInEnglish) {
+    set_language(Language::english);
+    struct Line {
+        int column;
+        int row;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        std::vector<std::pair<std::int32_t, std::int32_t>> draws;
+        std::function<void()> venue;
+        const char* title;
+        std::vector<Line> lines;
+        std::int32_t money;
+    };
+    const Case cases[] = {
+        {"market square", [] {}, {{20, 7}, {7, 3}, {2, 1}}, gig_market_square, "Rämä-Market square.",
+         {{5, 3, "Past you stroll 7 people, who chuck you a total of 3mk. "}, {33, 11, "Traa-laa-tra-lal-lal-laa!"}},
+         1003},
+        {"market square banned", [] { game.market_gigs = 3; }, {}, gig_market_square, "Rämä-Market square.",
+         {{5, 3, "Your music earns you a lifetime ban from this square! "}, {33, 11, "Waa-waa-waa! "}},
+         1000},
+        {"pub at a loss", [] {}, {{4, 0}, {3, 2}, {50, 30}, {200, 180}, {2, 0}}, gig_pub, "Rämä-Pub gig.",
+         {{5, 3, "The licence costs 180mk. In come 30 people to gawk at you. "},
+          {5, 4, "A ticket costs 5mk, so you end up -30mk in the black. "}},
+         970},
+        {"pub without an audience", [] {}, {{4, 1}}, gig_pub, "Rämä-Pub gig.", {{5, 3, "Not a soul turned up! "}},
+         1000},
+        {"shop", [] { game.songs = 1; game.gigs_played = 4; game.skill = 21; }, {{5, 1}, {3, 0}}, gig_shop,
+         "Rämä-Siwa, sheer shambles?", {{3, 3, "You get 1000mk in wages, less 10% VAT, which leaves:900"}}, 1900},
+        {"shop without songs", [] { game.gigs_played = 4; }, {}, gig_shop, "Rämä-Siwa, sheer shambles?",
+         {{3, 3, "You're not good enough or you haven't got a single song. "}}, 1000},
+        {"Kokkola", [] {}, {{100, 42}}, gig_kokkola, "Rämä-Kokkola.",
+         {{3, 3, "You trudge round little Kokkola; a granny gives you 42mk out of pity. "}}, 1042},
+        {"charity", [] { game.money = 501; }, {{10, 3}}, gig_charity, "Rämä-Charity.",
+         {{3, 3, "You're 500mk out of pocket but your popularity soars! "}}, 1},
+        {"Europe", [] { game.vehicle_tier = 1; }, {}, gig_europe, "Rämä-In Europe.",
+         {{3, 3, "You roam far and wide, strumming and crooning. The whole tour leaves you "},
+          {3, 4, "2000mk in the black. "}},
+         3000},
+    };
+    for (const Case& gig : cases) {
+        SCOPED_TRACE(gig.name);
+        start_case();
+        gig.setup();
+        for (const auto& [bound, value] : gig.draws) expect_draw(bound, value);
+        press('x');
+        ASSERT_TRUE(run(gig.venue));
+        EXPECT_TRUE(shows(30, 1, std::string(gig.title) + "█"));
+        for (const Line& line : gig.lines) {
+            EXPECT_TRUE(shows(line.column, line.row, line.text));
+            EXPECT_EQ(background_at(line.column, line.row), color::black);
+        }
+        EXPECT_EQ(game.money, gig.money);
+    }
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/state.h"
+#include "language/language.h"
 #include "tests/game/activities/activity_test.h"
 
 namespace {
@@ -234,6 +235,99 @@ TEST_F(Recording, RecordIncomeGrowsWithTheAlbums) {
         EXPECT_EQ(game.next_record_income_day, 90);
         EXPECT_EQ(keys.waits(), std::vector<int>{500}) << "a pause before the key";
     }
+}
+
+// In English the menu takes C and L, not K and A; a new game's empty list
+// speaks English while the record keeps its Finnish text.
+TEST_F(Recording, InEnglishTheMenuAndTheOwnTitleAreEnglish) {
+    set_language(Language::english);
+    game.album_titles[1] = "Toka";
+    for (const int key : {'K', 'A'}) press(key);
+    EXPECT_FALSE(run(run_recording)) << "the Finnish keys do nothing";
+    EXPECT_TRUE(shows(30, 1, "Rämä-Studio."));
+    EXPECT_TRUE(shows(3, 3, "Christen the new record yourself. "));
+    EXPECT_TRUE(shows(3, 4, "Let the people name the new record. "));
+    for (const int line : {3, 4}) {
+        EXPECT_EQ(foreground_at(3, line), color::yellow);
+        EXPECT_EQ(foreground_at(4, line), color::light_blue);
+    }
+    EXPECT_TRUE(shows(48, 2, "Records released so far: "));
+    EXPECT_TRUE(shows(50, 3, "Empty(-handed) "));
+    EXPECT_TRUE(shows(50, 4, "Toka "));
+    EXPECT_EQ(game.latest_album_title, "Tyhjä(-ruutu)");
+
+    start_case();
+    press('c');
+    type("Eka levy");
+    press(key::enter);
+    press(' ');
+    ASSERT_TRUE(run(run_recording));
+    EXPECT_TRUE(shows(30, 1, "Rämä-DIY record."));
+    EXPECT_TRUE(shows(2, 3, "What'll you call your new record?:    Eka levy"));
+    EXPECT_TRUE(shows(3, 8, "New record's name is:Eka levy "));
+    EXPECT_EQ(foreground_at(24, 8), color::light_green);
+    EXPECT_EQ(game.latest_album_title, "Eka levy");
+    EXPECT_EQ(game.records_released, 1);
+
+    start_case();
+    game.popularity = 0;
+    press(' ');
+    ASSERT_TRUE(run(run_recording));
+    EXPECT_TRUE(shows(25, 25, "You can't record right now! "));
+    EXPECT_EQ(foreground_at(25, 25), color::red);
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
+}
+
+// The people's English titles are stored as drawn: the Finnish list shows
+// them as they are.
+TEST_F(Recording, InEnglishThePeopleChooseEnglishTitles) {
+    struct Case {
+        std::int32_t roll;
+        const char* title;
+    };
+    const Case cases[] = {
+        {4, "Sateenkaari etc."},
+        {8, "Allah Carte"},
+        {10, "Buzz Saw"},
+        {11, "Chicken Wire"},
+        {12, "Spark Plug"},
+        {13, "Paint the Sky, Sailor"},
+        {14, "What could be more ghastly?"},
+        {15, "Dag-nabbit"},
+        {20, "This suxxx"},
+    };
+    for (const Case& chosen : cases) {
+        SCOPED_TRACE(chosen.roll);
+        start_case();
+        set_language(Language::english);
+        game.song_titles[1] = "Sateenkaari";
+        expect_draw(21, chosen.roll);
+        press('L');
+        press(' ');
+        ASSERT_TRUE(run(run_recording));
+        EXPECT_EQ(game.latest_album_title, chosen.title);
+        EXPECT_TRUE(shows(24, 8, std::string(chosen.title) + " "));
+        EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
+
+        set_language(Language::finnish);
+        game.next_song_number = 3;
+        EXPECT_FALSE(run(run_recording));
+        EXPECT_TRUE(shows(30, 1, "Rämä-Levytys."));
+        EXPECT_TRUE(shows(50, 3, std::string(chosen.title) + " "));
+    }
+}
+
+TEST_F(Recording, InEnglishRecordIncomeIsEnglish) {
+    set_language(Language::english);
+    game.records_released = 2;
+    expect_draw(1000, 999);
+    press(' ');
+    ASSERT_TRUE(run(pay_record_income));
+    EXPECT_TRUE(shows(30, 1, "Rämä-Sales."));
+    EXPECT_TRUE(shows(3, 3, "Your records bring in 1998mk of dosh... "));
+    EXPECT_EQ(foreground_at(3, 3), color::cyan);
+    EXPECT_EQ(game.money, 1998);
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
 }
 
 }  // namespace

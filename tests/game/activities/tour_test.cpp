@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/state.h"
+#include "language/language.h"
 #include "tests/game/activities/activity_test.h"
 
 namespace {
@@ -208,6 +209,56 @@ TEST_F(Tour, ALargerBandLosesAMemberAndToursOn) {
     ASSERT_TRUE(run(gig_finland_tour));
     EXPECT_TRUE(shows(3, 3, "Tuloja oli 1500mk ja menoja 50 mk, elikkä sait 1450mk."));
     EXPECT_EQ(game.members, 2);
+}
+
+// In English every gang strikes with its dearest cost: each town's lines
+// stand where the Finnish ones do and are blanked whole by the next town.
+TEST_F(Tour, InEnglishEveryTownAndGangFitsTheRowsTheNextTownBlanks) {
+    set_language(Language::english);
+    struct Case {
+        const char* line;
+        const char* mishap;
+        const char* second_line;
+    };
+    const Case towns[] = {
+        {"The first town coughs up: 999mk.", "The Turku Mafia taxed your tubas: you have to fork out 699mk.", ""},
+        {"The second town coughs up: 999mk.", "The Tampere Terrorists trashed your tackle: you have to fork out 599mk",
+         "to get it fixed."},
+        {"The third town coughs up: 999mk.",
+         "The Pori Pyromaniacs put a torch to your PA: you have to fork out 799mk", "to patch it up."},
+        {"The fourth town coughs up: 999mk.", "Estonian strippers...er, snipers bumped off one of your members!!!",
+         ""},
+        {"The fifth town coughs up: 999mk.",
+         "The Askainen Anarchists \"borrow\" your axes: you have to fork out 1199mk", "to get them fixed."},
+    };
+    const auto script_dearest_tour = [this] {
+        script_tour({999, 999, 999, 999, 999}, {true, true, true, true, true}, {699, 599, 799, 1199}, 2);
+    };
+    for (int keys_before = 0; keys_before < 5; ++keys_before) {
+        SCOPED_TRACE(keys_before + 1);
+        start_case();
+        script_dearest_tour();
+        press_keys(keys_before);
+        EXPECT_FALSE(run(gig_finland_tour));
+        const Case& town = towns[keys_before];
+        EXPECT_TRUE(shows(30, 1, "Rämä-Suomi or not to Suomi?"));
+        const std::string line = town.line;
+        const std::string mishap = town.mishap;
+        const std::string second_line = town.second_line;
+        EXPECT_EQ(text_at(3, 3, 60), line + std::string(60 - utf8_length(line), ' '));
+        EXPECT_EQ(text_at(3, 4, 78), mishap + std::string(78 - utf8_length(mishap), ' '));
+        EXPECT_EQ(text_at(1, 5, 28), "  " + second_line + std::string(26 - utf8_length(second_line), ' '));
+        EXPECT_EQ(foreground_at(3, 4), color::light_red);
+    }
+    start_case();
+    script_dearest_tour();
+    press_keys(6);
+    ASSERT_TRUE(run(gig_finland_tour));
+    EXPECT_TRUE(shows(30, 1, "Rämä-Stats!"));
+    EXPECT_TRUE(shows(3, 3, "Income was 4995mk and costs 3296 mk, so you made 1699mk. "));
+    EXPECT_EQ(game.money, 1799);
+    EXPECT_EQ(game.members, 2);
+    EXPECT_TRUE(untranslated_texts().empty()) << untranslated_texts().front();
 }
 
 }  // namespace
