@@ -1,7 +1,6 @@
 #include "game/savefile.h"
 
 #include <cerrno>
-#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -133,29 +132,32 @@ void save_game() {
     wait_for_key();
 }
 
+bool read_save_file(const std::string& path, GameState& state) {
+    TextFileReader file(path);
+    if (file.read_line() != magic_line()) return false;
+    for_each_saved_field(state, [&](auto& field) {
+        using Field = std::remove_reference_t<decltype(field)>;
+        if constexpr (std::is_same_v<Field, std::string>) {
+            field = file.read_line();
+        } else {
+            // A 16-bit field takes the low 16 bits of the number.
+            field = static_cast<Field>(file.read_number());
+        }
+    });
+    return true;
+}
+
 LoadResult load_game() {
     announce("Lataa...");
-    std::optional<TextFileReader> file;
+    // Read into a copy, so that a file that breaks off half-way leaves the
+    // game as it was.
+    GameState loaded = game;
     try {
-        file.emplace(save_file_name);
+        if (!read_save_file(save_file_name, loaded)) return LoadResult::not_a_saved_game;
     } catch (const IoError& error) {
         if (error.code() != io_error::file_not_found) throw;
         return LoadResult::no_saved_game;
     }
-    if (file->read_line() != magic_line()) return LoadResult::not_a_saved_game;
-
-    // Read into a copy, so that a file that breaks off half-way leaves the
-    // game as it was.
-    GameState loaded = game;
-    for_each_saved_field(loaded, [&](auto& field) {
-        using Field = std::remove_reference_t<decltype(field)>;
-        if constexpr (std::is_same_v<Field, std::string>) {
-            field = file->read_line();
-        } else {
-            // A 16-bit field takes the low 16 bits of the number.
-            field = static_cast<Field>(file->read_number());
-        }
-    });
     game = loaded;
     game.resume_marker = resume_marker_loaded;
 
