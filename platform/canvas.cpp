@@ -45,13 +45,15 @@ EM_JS(int, page_canvas_width, (), { return Module.canvas.width; });
 EM_JS(int, page_canvas_height, (), { return Module.canvas.height; });
 
 // The rectangle x, y, width, height of the canvas-sized RGBA picture at
-// `pixels` onto the canvas.
-EM_JS(void, page_put_pixels, (const std::uint8_t* pixels, int canvas_width, int canvas_height, int x, int y,
-                              int width, int height), {
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, canvas_width * canvas_height * 4);
-    var picture = new ImageData(bytes, canvas_width, canvas_height);
+// `pixels` onto the canvas, through a picture of the rectangle's own size.
+EM_JS(void, page_put_pixels, (const std::uint8_t* pixels, int canvas_width, int x, int y, int width, int height), {
     if (!Module.vompContext) Module.vompContext = Module.canvas.getContext('2d', {alpha: false});
-    Module.vompContext.putImageData(picture, 0, 0, x, y, width, height);
+    var picture = Module.vompContext.createImageData(width, height);
+    for (var row = 0; row < height; ++row) {
+        var start = pixels + ((y + row) * canvas_width + x) * 4;
+        picture.data.set(HEAPU8.subarray(start, start + width * 4), row * width * 4);
+    }
+    Module.vompContext.putImageData(picture, x, y);
 });
 
 namespace platform {
@@ -156,7 +158,7 @@ void CanvasBackend::Page::draw_whole(const Rectangle& fitted) {
     for (std::size_t alpha = 3; alpha < canvas.size(); alpha += 4) canvas[alpha] = 255;
     scale_sharp(picture, fitted.width, fitted.height, {0, 0, fitted.width, fitted.height}, PixelFormat::rgba_bytes,
                 canvas.data() + (fitted.y * canvas_width + fitted.x) * 4, canvas_width * 4);
-    page_put_pixels(canvas.data(), canvas_width, canvas_height, 0, 0, canvas_width, canvas_height);
+    page_put_pixels(canvas.data(), canvas_width, 0, 0, canvas_width, canvas_height);
 }
 
 // A frame only when the grid, the cursor, the blink or the canvas's size
@@ -188,8 +190,8 @@ void CanvasBackend::Page::draw() {
     const Rectangle region = scaled_region(changed, fitted.width, fitted.height);
     scale_sharp(picture, fitted.width, fitted.height, region, PixelFormat::rgba_bytes,
                 canvas.data() + (fitted.y * canvas_width + fitted.x) * 4, canvas_width * 4);
-    page_put_pixels(canvas.data(), canvas_width, canvas_height, fitted.x + region.x, fitted.y + region.y,
-                    region.width, region.height);
+    page_put_pixels(canvas.data(), canvas_width, fitted.x + region.x, fitted.y + region.y, region.width,
+                    region.height);
 }
 
 void CanvasBackend::Page::attend() {
