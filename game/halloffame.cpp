@@ -41,13 +41,6 @@ void write_entry(TextFileWriter& file, const HallOfFameEntry& entry) {
     file.write_line(unsigned_date(entry.date_day));
 }
 
-HallOfFame read_places() {
-    TextFileReader file(hall_of_fame_file);
-    HallOfFame read;
-    for (HallOfFameEntry& place : read.places) place = read_entry(file);
-    return read;
-}
-
 // A date as the hall-of-fame screen shows it: day/month/year and a full stop.
 void write_date(const HallOfFameEntry& entry) {
     write(unsigned_date(entry.date_day), "/", unsigned_date(entry.date_month), "/", unsigned_date(entry.date_year),
@@ -84,7 +77,7 @@ constexpr std::array<PlaceLines, 3> place_lines = {{
 // rename, so that neither copy's result is lost.
 void rank_into_file(const HallOfFameEntry& finished) {
     FileLock lock(hall_of_fame_file);
-    const auto old = read_places().places;
+    const auto old = read_hall_of_fame_file(hall_of_fame_file).places;
 
     // A score equal to a place's does not pass it: the older result stays
     // above, and a tie with place 3 earns nothing.
@@ -108,8 +101,15 @@ void rank_into_file(const HallOfFameEntry& finished) {
 
 }  // namespace
 
+HallOfFame read_hall_of_fame_file(const std::string& path) {
+    TextFileReader file(path);
+    HallOfFame read;
+    for (HallOfFameEntry& place : read.places) place = read_entry(file);
+    return read;
+}
+
 void read_hall_of_fame() {
-    game.hall_of_fame = read_places();
+    game.hall_of_fame = read_hall_of_fame_file(hall_of_fame_file);
     game.best_score = game.hall_of_fame.places[0].score;
 }
 

@@ -1,7 +1,6 @@
 #include "game/savefile.h"
 
 #include <cerrno>
-#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -134,6 +133,31 @@ void save_game() {
     wait_for_key();
 }
 
+namespace {
+
+// The record from a file whose magic line has been checked: false for a
+// file that is no save.
+bool read_saved_fields(TextFileReader& file, GameState& state) {
+    if (file.read_line() != magic_line()) return false;
+    for_each_saved_field(state, [&](auto& field) {
+        using Field = std::remove_reference_t<decltype(field)>;
+        if constexpr (std::is_same_v<Field, std::string>) {
+            field = file.read_line();
+        } else {
+            // A 16-bit field takes the low 16 bits of the number.
+            field = static_cast<Field>(file.read_number());
+        }
+    });
+    return true;
+}
+
+}  // namespace
+
+bool read_save_file(const std::string& path, GameState& state) {
+    TextFileReader file(path);
+    return read_saved_fields(file, state);
+}
+
 LoadResult load_game() {
     announce(translated("Lataa..."));
     std::optional<TextFileReader> file;
@@ -145,20 +169,10 @@ LoadResult load_game() {
         if (error.code() == io_error::invalid_numeric_format) return LoadResult::not_a_saved_game;
         throw;
     }
-    if (file->read_line() != magic_line()) return LoadResult::not_a_saved_game;
-
     // Read into a copy, so that a file that breaks off half-way leaves the
     // game as it was.
     GameState loaded = game;
-    for_each_saved_field(loaded, [&](auto& field) {
-        using Field = std::remove_reference_t<decltype(field)>;
-        if constexpr (std::is_same_v<Field, std::string>) {
-            field = file->read_line();
-        } else {
-            // A 16-bit field takes the low 16 bits of the number.
-            field = static_cast<Field>(file->read_number());
-        }
-    });
+    if (!read_saved_fields(*file, loaded)) return LoadResult::not_a_saved_game;
     game = loaded;
     game.resume_marker = resume_marker_loaded;
 

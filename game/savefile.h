@@ -2,7 +2,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+
+struct GameState;
 
 // The first line of every save file: S, +, µ, █ and a backslash.
 inline constexpr std::string_view SAVE_MAGIC = "\x53\x2B\xE6\xDB\x5C";
@@ -21,3 +24,8 @@ enum class LoadResult {
     not_a_saved_game,  // its first line is not SAVE_MAGIC, or it is too large for a save; nothing was read
 };
 LoadResult load_game();
+
+// Reads the save file at `path` into `state`, drawing nothing: false when
+// its first line is not SAVE_MAGIC (nothing read), an IoError when it cannot
+// be read or a number line holds no number (`state` may then be half read).
+bool read_save_file(const std::string& path, GameState& state);

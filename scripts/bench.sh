@@ -2,7 +2,8 @@
 # Builds the release programs and runs the benchmarks, each printing its own
 # table: the terminal beside its peers (options go to it, for example
 # --runs 5 --rest-seconds 10 --no-stars), then the window beside the
-# terminal and dosbox. Not a test: nothing here passes or fails. Installs
+# terminal and dosbox, then the game in a browser (scripts/web.sh builds it)
+# beside a blank page. Not a test: nothing here passes or fails. Installs
 # nothing: a peer that is not installed is left out and said so.
 set -euo pipefail
 
@@ -14,3 +15,9 @@ cmake --build "$build" --parallel "$(nproc)" >/dev/null
 
 python3 "$root/bench/bench.py" --build "$build" "$@"
 python3 "$root/bench/window_bench.py" --build "$build" --data "$root/data/vomp.dat"
+"$root/scripts/web.sh" >/dev/null
+if [ -d "$root/build/web-test/node_modules/puppeteer-core" ]; then
+    node "$root/bench/web_bench.mjs" --page "$root/build/web" --modules "$root/build/web-test/node_modules"
+else
+    echo "web: left out, puppeteer-core is not installed (scripts/web.sh --test installs it)"
+fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs all tests, unit and end-to-end; then builds the Debian package from a
-# release build and checks it, and runs each fuzz target for a few seconds.
+# release build and checks it, builds the game for web browsers and plays it
+# in headless chromium, and runs each fuzz target for a few seconds.
 # Exits non-zero on any failure.
 set -euo pipefail
 
@@ -14,4 +15,5 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVOMP_SANITIZE=ON >/dev/n
 cmake --build "$build" --parallel "$(nproc)" | "${short_lines[@]}"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" | "${short_lines[@]}"
 bash "$root/tests/package/package_test.sh" "$root" "$root/build/package"
+"$root/scripts/web.sh" --test
 "$root/scripts/fuzz.sh" --no-soak 3

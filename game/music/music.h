@@ -49,6 +49,10 @@ public:
 // nullptr puts the real player back.
 void set_music_player(MusicPlayer* player);
 
+// The real player of this build: libxmp mixing into SDL2's audio thread,
+// or in the browser into the page's Web Audio.
+MusicPlayer& build_music_player();
+
 // The names under which the real player looks for SDL2 and libxmp; when
 // either is missing, or lacks a function the player needs, the music is
 // silent and music_play reports no_output.

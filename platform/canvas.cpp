@@ -1,0 +1,328 @@
+#include "platform/canvas.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/browser_keys.h"
+#include "platform/cp437.h"
+#include "platform/run.h"
+#include "platform/run_attached.h"
+#include "platform/sharp_scale.h"
+#include "platform/terminal.h"
+
+// ---------------------------------------------------------------- the page's side
+
+// Sleeps in the browser's event loop until the page wakes the program
+// (Module.vompWake: a key, a resize, a task) or `timeout` milliseconds pass
+// (-1: until woken).
+EM_JS(void, page_sleep, (int timeout), {
+    Asyncify.handleSleep(function(wake_up) {
+        var woken = false;
+        var timer = 0;
+        var wake = function() {
+            if (woken) return;
+            woken = true;
+            if (timer) clearTimeout(timer);
+            Module.vompWake = null;
+            wake_up();
+        };
+        if (timeout >= 0) timer = setTimeout(wake, timeout);
+        Module.vompWake = wake;
+    });
+});
+
+EM_JS(int, page_canvas_width, (), { return Module.canvas.width; });
+EM_JS(int, page_canvas_height, (), { return Module.canvas.height; });
+
+// The rectangle x, y, width, height of the canvas-sized RGBA picture at
+// `pixels` onto the canvas, through a picture of the rectangle's own size.
+EM_JS(void, page_put_pixels, (const std::uint8_t* pixels, int canvas_width, int x, int y, int width, int height), {
+    if (!Module.vompContext) Module.vompContext = Module.canvas.getContext('2d', {alpha: false});
+    var picture = Module.vompContext.createImageData(width, height);
+    for (var row = 0; row < height; ++row) {
+        var start = pixels + ((y + row) * canvas_width + x) * 4;
+        picture.data.set(HEAPU8.subarray(start, start + width * 4), row * width * 4);
+    }
+    Module.vompContext.putImageData(picture, x, y);
+});
+
+namespace platform {
+
+// The terminal's signal, raised here by Ctrl-C; the terminal itself is not
+// part of the browser's build.
+Interrupted::Interrupted(int signal_number)
+    : std::runtime_error("interrupted by signal " + std::to_string(signal_number)), signal_number_(signal_number) {}
+
+namespace {
+
+std::deque<std::function<void()>>& page_tasks() {
+    static std::deque<std::function<void()>> tasks;
+    return tasks;
+}
+
+void run_page_tasks() {
+    while (!page_tasks().empty()) {
+        const std::function<void()> task = std::move(page_tasks().front());
+        page_tasks().pop_front();
+        task();
+    }
+}
+
+std::function<void(const Screen&, int)>& key_watcher() {
+    static std::function<void(const Screen&, int)> watcher;
+    return watcher;
+}
+
+// The smallest rectangle of dots in which two pictures differ; empty when
+// they are the same.
+Rectangle changed_dots(const TextModePicture& before, const TextModePicture& after) {
+    int top = picture_height, bottom = -1, left = picture_width, right = -1;
+    for (int y = 0; y < picture_height; ++y) {
+        const std::uint32_t* old_row = &before.pixels[y * picture_width];
+        const std::uint32_t* new_row = &after.pixels[y * picture_width];
+        if (std::memcmp(old_row, new_row, picture_width * sizeof(std::uint32_t)) == 0) continue;
+        top = std::min(top, y);
+        bottom = y;
+        for (int x = 0; x < picture_width; ++x) {
+            if (old_row[x] == new_row[x]) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    if (bottom < 0) return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+}  // namespace
+
+struct CanvasBackend::Page {
+    Font font;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    Screen latest;             // the grid as the program last showed it
+    Screen drawn;              // the grid that the picture shows
+    BlinkPhases drawn_phases;  // and the phases it was drawn in
+    bool drawn_is_current = false;
+    TextModePicture picture;   // what the canvas shows
+    TextModePicture next_picture;
+    std::vector<std::uint8_t> canvas;  // RGBA, the canvas's size
+    int canvas_width = 0;
+    int canvas_height = 0;
+
+    std::deque<int> keys;  // typed, not yet delivered
+    bool interrupted = false;
+
+    std::int64_t elapsed_milliseconds() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    }
+    int milliseconds_to_next_blink() const;
+    void draw();
+    void draw_whole(const Rectangle& fitted);
+    // Runs the page's tasks, takes Ctrl-C, and draws.
+    void attend();
+};
+
+namespace {
+// The page outlives the backends: the last screen stays on show, redrawn at
+// a new size, after the programs have ended.
+CanvasBackend::Page& the_page() {
+    static CanvasBackend::Page page;
+    return page;
+}
+bool backend_attached = false;
+}  // namespace
+
+int CanvasBackend::Page::milliseconds_to_next_blink() const {
+    const std::int64_t now = elapsed_milliseconds();
+    std::int64_t next = -1;
+    if (characters_blink_visibly(latest, font)) next = next_character_blink(now);
+    if (cursor_visible(latest)) {
+        const std::int64_t cursor = next_cursor_blink(now);
+        next = next < 0 ? cursor : std::min(next, cursor);
+    }
+    return next < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(next - now, 0));
+}
+
+void CanvasBackend::Page::draw_whole(const Rectangle& fitted) {
+    std::fill(canvas.begin(), canvas.end(), 0);
+    for (std::size_t alpha = 3; alpha < canvas.size(); alpha += 4) canvas[alpha] = 255;
+    scale_sharp(picture, fitted.width, fitted.height, {0, 0, fitted.width, fitted.height}, PixelFormat::rgba_bytes,
+                canvas.data() + (fitted.y * canvas_width + fitted.x) * 4, canvas_width * 4);
+    page_put_pixels(canvas.data(), canvas_width, 0, 0, canvas_width, canvas_height);
+}
+
+// A frame only when the grid, the cursor, the blink or the canvas's size
+// changed what shows, and then only the pixels that changed.
+void CanvasBackend::Page::draw() {
+    const int width = page_canvas_width();
+    const int height = page_canvas_height();
+    if (width <= 0 || height <= 0) return;
+    const bool resized = width != canvas_width || height != canvas_height;
+    const BlinkPhases phases = blink_phases_at(elapsed_milliseconds());
+    const bool same_grid = drawn_is_current && std::memcmp(&drawn, &latest, sizeof(Screen)) == 0;
+    if (same_grid && phases == drawn_phases && !resized) return;
+
+    render_text_mode(latest, font, phases, next_picture);
+    drawn = latest;
+    drawn_phases = phases;
+    drawn_is_current = true;
+    const Rectangle changed = changed_dots(picture, next_picture);
+    std::swap(picture, next_picture);
+    const Rectangle fitted = fit_four_by_three(width, height);
+    if (resized) {
+        canvas_width = width;
+        canvas_height = height;
+        canvas.assign(static_cast<std::size_t>(width) * height * 4, 0);
+        draw_whole(fitted);
+        return;
+    }
+    if (changed.width == 0) return;
+    const Rectangle region = scaled_region(changed, fitted.width, fitted.height);
+    scale_sharp(picture, fitted.width, fitted.height, region, PixelFormat::rgba_bytes,
+                canvas.data() + (fitted.y * canvas_width + fitted.x) * 4, canvas_width * 4);
+    page_put_pixels(canvas.data(), canvas_width, fitted.x + region.x, fitted.y + region.y, region.width,
+                    region.height);
+}
+
+void CanvasBackend::Page::attend() {
+    run_page_tasks();
+    if (interrupted) {
+        interrupted = false;
+        throw Interrupted(SIGINT);
+    }
+    draw();
+}
+
+CanvasBackend::CanvasBackend(const Font& font) : page_(&the_page()) {
+    if (backend_attached) throw std::logic_error("only one canvas backend may exist at a time");
+    page_->font = font;
+    page_->keys.clear();
+    page_->interrupted = false;
+    backend_attached = true;
+}
+
+CanvasBackend::~CanvasBackend() { backend_attached = false; }
+
+void CanvasBackend::show(const Screen& screen) {
+    page_->latest = screen;
+    page_->draw();
+}
+
+int CanvasBackend::read_key() {
+    Page& page = *page_;
+    for (;;) {
+        page.attend();
+        if (!page.keys.empty()) {
+            const int code = page.keys.front();
+            page.keys.pop_front();
+            if (key_watcher()) key_watcher()(page.latest, code);
+            return code;
+        }
+        page_sleep(page.milliseconds_to_next_blink());
+    }
+}
+
+bool CanvasBackend::key_waiting() {
+    page_->attend();
+    return !page_->keys.empty();
+}
+
+void CanvasBackend::wait(int milliseconds) {
+    Page& page = *page_;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        page.attend();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return;
+        const int blink = page.milliseconds_to_next_blink();
+        page_sleep(blink < 0 ? static_cast<int>(left) : std::min(blink, static_cast<int>(left)));
+    }
+}
+
+void set_key_watcher(std::function<void(const Screen&, int)> watcher) { key_watcher() = std::move(watcher); }
+
+void post_page_task(std::function<void()> task) { page_tasks().push_back(std::move(task)); }
+
+void serve_page_tasks() {
+    for (;;) {
+        run_page_tasks();
+        the_page().draw();
+        page_sleep(-1);
+    }
+}
+
+std::optional<Font> load_glyph_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    Font font;
+    if (!file.read(reinterpret_cast<char*>(font.glyphs.data()), sizeof font.glyphs)) return std::nullopt;
+    return font;
+}
+
+// The one start of both programs in the browser: on the canvas, with the
+// exit codes of the terminal. A report goes to the page under the screen.
+int run_on_console(int (*program)()) {
+    static const std::optional<Font> font = load_glyph_file(browser_font_path);
+    if (!font) {
+        std::fprintf(stderr, "cannot show the screen: %s is missing\n", browser_font_path);
+        return 69;
+    }
+    CanvasBackend backend(*font);
+    return run_attached(backend, program, [] {});
+}
+
+}  // namespace platform
+
+// ---------------------------------------------------------------- the page's calls
+
+namespace {
+// The page whose program takes keys, or nullptr between programs.
+platform::CanvasBackend::Page* keyed_page() { return platform::backend_attached ? &platform::the_page() : nullptr; }
+}  // namespace
+
+// A keydown: what the page should do with it (a BrowserKeyAction's number).
+// After any call here the page wakes the program.
+extern "C" EMSCRIPTEN_KEEPALIVE int vomp_key(const char* key, const char* code, int modifier_bits) {
+    const platform::BrowserModifiers modifiers{(modifier_bits & 1) != 0, (modifier_bits & 2) != 0,
+                                               (modifier_bits & 4) != 0, (modifier_bits & 8) != 0,
+                                               (modifier_bits & 16) != 0};
+    const platform::BrowserKey translated = platform::translate_browser_key(key, code, modifiers);
+    if (platform::CanvasBackend::Page* active_page = keyed_page()) {
+        active_page->keys.insert(active_page->keys.end(), translated.codes.begin(), translated.codes.end());
+        if (translated.action == platform::BrowserKeyAction::interrupt) active_page->interrupted = true;
+    }
+    return static_cast<int>(translated.action);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vomp_text(const char* text) {
+    platform::CanvasBackend::Page* active_page = keyed_page();
+    if (active_page == nullptr) return;
+    const std::vector<int> codes = platform::translate_browser_text(text);
+    active_page->keys.insert(active_page->keys.end(), codes.begin(), codes.end());
+}
+
+// The screen as the page last showed it, as text: 25 lines of 80
+// characters. For the page's readers (assistive technology, its tests).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vomp_screen_text() {
+    static std::string text;
+    text.clear();
+    const platform::Screen& screen = platform::the_page().latest;
+    for (int row = 1; row <= platform::screen_rows; ++row) {
+        for (int column = 1; column <= platform::screen_columns; ++column) {
+            const std::uint8_t code = screen.at(column, row).character;
+            platform::append_utf8(text, code == 0 ? U' ' : platform::cp437_to_unicode(code));
+        }
+        text += '\n';
+    }
+    return text.c_str();
+}

@@ -1,0 +1,359 @@
+// The page around the game: it keeps the game folder in the browser's own
+// storage, starts the program (vomp.js, compiled from the game's sources),
+// hands it the keyboard, plays its music through Web Audio and offers the
+// player's own files. The screen itself is drawn by the program.
+'use strict';
+
+(function () {
+  var gameFolder = '/vomp';
+  var databaseName = 'vomp';
+  var storeName = 'files';
+
+  var screenBox = document.getElementById('screen');
+  var canvas = document.getElementById('canvas');
+  var typing = document.getElementById('typing');
+  var againButton = document.getElementById('again');
+  var soundButton = document.getElementById('sound');
+  var fileInput = document.getElementById('load');
+  var message = document.getElementById('message');
+
+  var current = null;   // the running program: an instance of createVomp
+  var programEnded = false;
+
+  function say(text) { message.textContent = text; }
+
+  // ------------------------------------------------------------ storage
+
+  // The game folder as IndexedDB holds it, one record a file, and what was
+  // stored last, so that a sync writes only what changed.
+  var storage = { database: null, refusal: null, stored: {} };
+
+  function openStorage() {
+    return new Promise(function (resolve) {
+      var request;
+      try {
+        request = indexedDB.open(databaseName, 1);
+      } catch (error) {
+        storage.refusal = error;
+        return resolve();
+      }
+      request.onupgradeneeded = function () { request.result.createObjectStore(storeName); };
+      request.onerror = function () { storage.refusal = request.error; resolve(); };
+      request.onsuccess = function () {
+        var database = request.result;
+        var transaction = database.transaction(storeName, 'readonly');
+        var cursor = transaction.objectStore(storeName).openCursor();
+        cursor.onsuccess = function () {
+          var entry = cursor.result;
+          if (!entry) return;
+          storage.stored[entry.key] = new Uint8Array(entry.value);
+          entry.continue();
+        };
+        transaction.oncomplete = function () { storage.database = database; resolve(); };
+        transaction.onerror = function () { storage.refusal = transaction.error; resolve(); };
+      };
+    });
+  }
+  var storageOpened = openStorage();
+
+  function sameBytes(a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // The folder's files (not the temporary ".NAME.XXXXXX" ones, not the
+  // music that links to the page's own copy).
+  function folderFiles(module) {
+    var files = {};
+    module.FS.readdir(gameFolder).forEach(function (name) {
+      if (name.charAt(0) === '.') return;
+      var path = gameFolder + '/' + name;
+      if (!module.FS.isFile(module.FS.lstat(path).mode)) return;
+      files[name] = module.FS.readFile(path);
+    });
+    return files;
+  }
+
+  // Stores what changed in the folder in one transaction: all of it or,
+  // when the storage is full or refused, nothing.
+  function storeFolder(module) {
+    return new Promise(function (resolve, reject) {
+      if (!storage.database) return reject(storage.refusal || new Error('no storage'));
+      var files = folderFiles(module);
+      var changed = Object.keys(files).filter(function (name) { return !sameBytes(files[name], storage.stored[name]); });
+      var removed = Object.keys(storage.stored).filter(function (name) { return !(name in files); });
+      if (changed.length === 0 && removed.length === 0) return resolve();
+      var transaction;
+      try {
+        transaction = storage.database.transaction(storeName, 'readwrite', { durability: 'strict' });
+        var store = transaction.objectStore(storeName);
+        changed.forEach(function (name) { store.put(files[name].slice().buffer, name); });
+        removed.forEach(function (name) { store.delete(name); });
+      } catch (error) {
+        return reject(error);
+      }
+      transaction.oncomplete = function () {
+        changed.forEach(function (name) { storage.stored[name] = files[name].slice(); });
+        removed.forEach(function (name) { delete storage.stored[name]; });
+        resolve();
+      };
+      transaction.onabort = function () { reject(transaction.error || new Error('storage refused')); };
+    });
+  }
+
+  // ------------------------------------------------------------ audio
+
+  var audio = { context: null, node: null, module: null, ready: null, resumeArmed: false };
+  // Fetched at once, so that the music starts also with the network gone.
+  var workletSource = fetch('music_worklet.js').then(function (response) { return response.text(); });
+
+  function mixInto(frames, left, right) {
+    var module = audio.module;
+    var pointer = module ? module._vomp_music_mix(frames) : 0;
+    if (!pointer) return false;
+    var samples = module.HEAP16.subarray(pointer >> 1, (pointer >> 1) + frames * 2);
+    for (var i = 0; i < frames; ++i) {
+      left[i] = samples[2 * i] / 32768;
+      right[i] = samples[2 * i + 1] / 32768;
+    }
+    return true;
+  }
+
+  function feedWorklet(frames) {
+    var left = new Float32Array(frames);
+    var right = new Float32Array(frames);
+    if (mixInto(frames, left, right)) audio.node.port.postMessage({ left: left, right: right }, [left.buffer, right.buffer]);
+  }
+
+  function connectOutput(context) {
+    if (context.audioWorklet && window.AudioWorkletNode) {
+      return workletSource.then(function (source) {
+        var url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+        return context.audioWorklet.addModule(url);
+      }).then(function () {
+        audio.node = new AudioWorkletNode(context, 'vomp-music', { numberOfInputs: 0, outputChannelCount: [2] });
+        audio.node.port.onmessage = function (event) { feedWorklet(event.data); };
+        audio.node.connect(context.destination);
+      });
+    }
+    var processor = context.createScriptProcessor(2048, 0, 2);
+    processor.onaudioprocess = function (event) {
+      var left = event.outputBuffer.getChannelData(0);
+      var right = event.outputBuffer.getChannelData(1);
+      if (!mixInto(left.length, left, right)) { left.fill(0); right.fill(0); }
+    };
+    processor.connect(context.destination);
+    audio.node = processor;
+    return Promise.resolve();
+  }
+
+  // Browsers start sound only after the player's first key or click.
+  function resumeAudio() {
+    var context = audio.context;
+    if (!context || context.state === 'running') return;
+    context.resume();
+    if (audio.resumeArmed) return;
+    audio.resumeArmed = true;
+    var again = function () {
+      audio.resumeArmed = false;
+      window.removeEventListener('keydown', again, true);
+      window.removeEventListener('pointerdown', again, true);
+      if (audio.module && audio.context.state !== 'running') audio.context.resume();
+    };
+    window.addEventListener('keydown', again, true);
+    window.addEventListener('pointerdown', again, true);
+  }
+
+  function startAudio(module, rate) {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return false;
+    if (audio.context && audio.context.sampleRate !== rate) {
+      audio.context.close();
+      audio.context = null;
+    }
+    if (!audio.context) {
+      try {
+        audio.context = new Context({ sampleRate: rate });
+      } catch (error) {
+        return false;
+      }
+      audio.ready = connectOutput(audio.context);
+    }
+    audio.module = module;
+    audio.ready.then(resumeAudio);
+    return true;
+  }
+
+  function stopAudio() {
+    audio.module = null;
+    if (!audio.context) return;
+    if (audio.node && audio.node.port) audio.node.port.postMessage('flush');
+    audio.context.suspend();
+  }
+
+  // ------------------------------------------------------------ the program
+
+  function wake(module) {
+    if (module && module.vompWake) module.vompWake();
+  }
+
+  // The canvas's pixels follow its place on the page, in the display's own
+  // pixels; the program scales the screen into them.
+  function fitCanvas() {
+    var ratio = window.devicePixelRatio || 1;
+    var width = Math.max(1, Math.round(screenBox.clientWidth * ratio));
+    var height = Math.max(1, Math.round(screenBox.clientHeight * ratio));
+    if (canvas.width === width && canvas.height === height) return;
+    canvas.width = width;
+    canvas.height = height;
+    wake(current);
+  }
+
+  var page = {
+    storeFolder: storeFolder,
+    startAudio: startAudio,
+    stopAudio: stopAudio,
+    programState: function (module, state, exitCode) {
+      if (module !== current) return;
+      programEnded = state === 3;
+      againButton.hidden = !programEnded;
+      if (programEnded) {
+        stopAudio();
+        if (exitCode !== 0 && !message.textContent) say('Ohjelma päättyi virheeseen ' + exitCode + '. / The program ended with error ' + exitCode + '.');
+        againButton.focus();
+      }
+    },
+    playerFileDone: function (takenAs, failure) {
+      if (takenAs) say(takenAs + ' ladattu. / ' + takenAs + ' loaded.');
+      else if (failure === 'not a game file') say('Tiedosto ei ole VOMPin tallennettu peli (vomp.sav) eikä Hall of Fame (vomp.dat); mitään ei muutettu. / The file is neither a saved VOMP game (vomp.sav) nor a hall of fame (vomp.dat); nothing was changed.');
+      else say('Tiedostoa ei voitu tallentaa: ' + failure + ' / The file could not be stored: ' + failure);
+    },
+  };
+
+  function start(chooseSound) {
+    if (current) stopAudio();
+    programEnded = false;
+    againButton.hidden = true;
+    say('');
+    var module = {
+      canvas: canvas,
+      arguments: chooseSound ? ['--setup'] : [],
+      vompPage: page,
+      print: function (text) { console.log(text); },
+      printErr: function (text) { console.error(text); if (module === current) say(text); },
+      preRun: [function () {
+        module.FS.mkdir(gameFolder);
+        Object.keys(storage.stored).forEach(function (name) {
+          module.FS.writeFile(gameFolder + '/' + name, storage.stored[name]);
+        });
+      }],
+    };
+    current = module;
+    storageOpened.then(function () {
+      if (module !== current) return;
+      if (storage.refusal) say('Selain ei anna tallennustilaa: pelit eivät säily. / The browser refuses storage: games will not be kept.');
+      createVomp(module);
+    });
+    typing.focus();
+  }
+
+  function running() { return current && current.calledRun && !programEnded; }
+
+  // ------------------------------------------------------------ keys
+
+  function modifierBits(event) {
+    var altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+      (event.metaKey ? 8 : 0) | (altGraph ? 16 : 0);
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (screenBox.requestFullscreen) screenBox.requestFullscreen();
+  }
+
+  window.addEventListener('keydown', function (event) {
+    var target = event.target;
+    if (target !== typing && target !== document.body && target !== document.documentElement) return;
+    if (!running() || event.isComposing || event.keyCode === 229) return;
+    var action = current.ccall('vomp_key', 'number', ['string', 'string', 'number'],
+                               [event.key, event.code, modifierBits(event)]);
+    if (action !== 0) event.preventDefault();
+    if (action === 2) toggleFullScreen();
+    wake(current);
+  }, true);
+
+  function typeText(text) {
+    if (!running() || !text) return;
+    current.ccall('vomp_text', null, ['string'], [text]);
+    wake(current);
+  }
+  typing.addEventListener('compositionend', function (event) { typeText(event.data); typing.value = ''; });
+  typing.addEventListener('input', function (event) {
+    if (event.isComposing) return;
+    if (event.inputType === 'insertText') typeText(event.data);
+    typing.value = '';
+  });
+  screenBox.addEventListener('pointerdown', function (event) { event.preventDefault(); typing.focus(); });
+
+  // ------------------------------------------------------------ the player's files
+
+  function download(name) {
+    if (!current || !current.calledRun) return;
+    var path = gameFolder + '/' + name;
+    if (!current.FS.analyzePath(path).exists) return say(name + ': ei vielä ole. / ' + name + ': none yet.');
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([current.FS.readFile(path)], { type: 'application/octet-stream' }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+  }
+  document.getElementById('download-save').addEventListener('click', function () { download('vomp.sav'); });
+  document.getElementById('download-hall').addEventListener('click', function () { download('vomp.dat'); });
+
+  var uploads = 0;
+  function takeFile(file) {
+    if (!current || !current.calledRun) return;
+    var module = current;
+    file.arrayBuffer().then(function (bytes) {
+      var path = '/tmp/player-file-' + (++uploads);
+      module.FS.writeFile(path, new Uint8Array(bytes));
+      module.ccall('vomp_take_player_file', null, ['string'], [path]);
+      wake(module);
+    });
+  }
+  fileInput.addEventListener('change', function () {
+    if (fileInput.files.length > 0) takeFile(fileInput.files[0]);
+    fileInput.value = '';
+    typing.focus();
+  });
+  document.addEventListener('dragover', function (event) { event.preventDefault(); });
+  document.addEventListener('drop', function (event) {
+    event.preventDefault();
+    if (event.dataTransfer.files.length > 0) takeFile(event.dataTransfer.files[0]);
+  });
+
+  // ------------------------------------------------------------ controls
+
+  againButton.addEventListener('click', function () { start(false); });
+  soundButton.addEventListener('click', function () {
+    if (running() && current._vomp_game_in_progress() &&
+        !window.confirm('Peli on kesken ja jää tallentamatta. / The game in progress will not be saved.')) return;
+    start(true);
+  });
+  window.addEventListener('beforeunload', function (event) {
+    if (running() && current._vomp_game_in_progress()) {
+      event.preventDefault();
+      event.returnValue = '';
+    }
+  });
+
+  // The running program, for the page's tests and the curious.
+  window.vompCurrent = function () { return current; };
+
+  new ResizeObserver(fitCanvas).observe(screenBox);
+  fitCanvas();
+  start(false);
+})();
