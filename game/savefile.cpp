@@ -1,6 +1,7 @@
 #include "game/savefile.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <type_traits>
 
