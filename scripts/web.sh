@@ -52,7 +52,12 @@ if [ ! -f "$libxmp/install/lib/libxmp.a" ]; then
     echo "Building libxmp for the web"
     rm -rf "$libxmp"
     mkdir -p "$libxmp/lists/partial" "$libxmp/source"
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
+    # The source twin of the system's own Debian archive for the release.
+    codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+    archive="$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' |
+        awk -v release="$codename" '$2 == release { print $1; exit }')"
+    [ -n "$archive" ] || { echo "web.sh: no Debian archive for $codename in apt's sources" >&2; exit 1; }
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $archive $codename main" \
         > "$libxmp/sources.list"
     apt_options=(-o "Dir::Etc::SourceList=$libxmp/sources.list" -o Dir::Etc::SourceParts=/dev/null
                  -o "Dir::State::Lists=$libxmp/lists" -o APT::Sandbox::User=root -qq)
@@ -66,14 +71,15 @@ if [ ! -f "$libxmp/install/lib/libxmp.a" ]; then
         emmake make -j4 >/dev/null && make install >/dev/null)
 fi
 
-# The music module and the screen's glyphs, made by the native tools.
+# The music module, the screen's glyphs and the English catalogue, made by
+# the native tools.
 cmake -S "$root" -B "$tools" -DCMAKE_BUILD_TYPE=Release -DVOMP_TESTS=OFF >/dev/null
-cmake --build "$tools" --parallel 4 --target music_module screen_font >/dev/null
+cmake --build "$tools" --parallel 4 --target music_module screen_font language >/dev/null
 
 emcmake cmake -S "$root/web" -B "$wasm" -DCMAKE_BUILD_TYPE=Release -DVOMP_XMP_DIR="$libxmp/install" \
     -DVOMP_TOOLS_DIR="$tools" -DVOMP_WEB_OUTPUT="$page" >/dev/null
-cmake --build "$wasm" --parallel 4 | grep -v -E '^\[ *[0-9]+%\]' || true
-[ -f "$page/vomp.wasm" ] || { echo "web.sh: the build failed" >&2; exit 1; }
+cmake --build "$wasm" --parallel 4 > "$wasm/build.log" 2>&1 ||
+    { grep -v -E '^\[ *[0-9]+%\]' "$wasm/build.log" >&2; echo "web.sh: the build failed" >&2; exit 1; }
 
 case "$action" in
     serve)

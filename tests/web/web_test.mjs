@@ -93,14 +93,18 @@ async function typeLine(page, text) {
   await press(page, 'Enter');
 }
 
-// The status screen of `band`; a random day off on the way is passed with a key.
+// The status screen of `band`; a chance screen on the way (a random day
+// off, the taxman of a rich band) is passed with a key.
 async function reachStatusScreen(page, band) {
   const status = `${band}-Valikko.`;
-  const text = await waitFor(page, 'the status screen', (screen) =>
-    textAt(screen, 30, 1, status.length) === status || rowText(screen, 1).includes('-Vapaa!'));
-  if (!rowText(text, 1).includes('-Vapaa!')) return text;
-  await press(page, 'Space');
-  return waitForTextAt(page, 30, 1, status);
+  const chance = (screen) => ['-Vapaa!', '-Verotus.'].some((title) => rowText(screen, 1).includes(title));
+  for (;;) {
+    const text = await waitFor(page, 'the status screen', (screen) =>
+      textAt(screen, 30, 1, status.length) === status || chance(screen));
+    if (!chance(text)) return text;
+    await press(page, 'Space');
+    await waitFor(page, 'the next screen', (screen) => !chance(screen) || screen !== text);
+  }
 }
 
 // The colours of the canvas's pixels over one cell of the screen.
