@@ -61,14 +61,15 @@ constexpr std::size_t hot_key_place(std::string_view word, char key) {
 }
 
 // Whether the words of a menu all name one menu, each Finnish word holds
-// its key, and no two words share one. Each menu table asserts it when it
-// is compiled; the English words are held to the same by the tests of the
-// catalogue.
+// its key and no "&" (the mark of an English key), and no two words share
+// a key. Each menu table asserts it when it is compiled; the English words
+// are held to the same by the tests of the catalogue.
 constexpr bool menu_keys_fit(std::span<const MenuWord> words) {
     for (std::size_t index = 0; index < words.size(); ++index) {
         const MenuWord& word = words[index];
         if (word.menu != words[0].menu || !word.menu.ends_with(" menu")) return false;
         if (hot_key_place(word.finnish, word.finnish_key) == std::string_view::npos) return false;
+        if (word.finnish.find('&') != std::string_view::npos) return false;
         for (std::size_t other = index + 1; other < words.size(); ++other)
             if (words[other].finnish_key == word.finnish_key) return false;
     }

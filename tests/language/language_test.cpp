@@ -154,11 +154,13 @@ TEST(MenuKeys, EachFinnishKeyIsInItsWordAndNoTwoWordsOfOneMenuShareOne) {
     constexpr MenuWord not_in_word[] = {menu_word("bank menu", 3, "Osta.", 'B')};
     constexpr MenuWord two_menus[] = {menu_word("bank menu", 3, "Osta.", 'O'), menu_word("shop menu", 4, "Pois.", 'P')};
     constexpr MenuWord not_a_menu[] = {menu_word("bank", 3, "Osta.", 'O')};
+    constexpr MenuWord marked[] = {menu_word("bank menu", 3, "&Osta.", 'O')};
     static_assert(menu_keys_fit(sound));
     static_assert(!menu_keys_fit(twice));
     static_assert(!menu_keys_fit(not_in_word));
     static_assert(!menu_keys_fit(two_menus));
     static_assert(!menu_keys_fit(not_a_menu));
+    static_assert(!menu_keys_fit(marked));
     EXPECT_EQ(hot_key_place("Lainaa.", 'I'), 2u) << "the key's first place, in either case";
 }
 
