@@ -32,36 +32,37 @@ struct Figure {
     std::string_view unit = "";
 };
 
-// A command of the menu and the word that stands for it. The music key M
-// has no word.
+// A command of the menu and the word that stands for it.
 struct Command {
     MenuWord word;
     void (*run)();
 };
 
 // The bank's Finnish hot key is the third letter of its word, since L is
-// taken by the recording. "Sävellä" has no full stop, nor its English word.
+// taken by the recording. "Sävellä" has no full stop.
 constexpr std::array<Command, 8> commands = {{
-    {{5, "Osta.", 'O', "Shop.", 'S'}, run_tv_shop},
-    {{6, "Jäsenet.", 'J', "Band.", 'B'}, run_member_trade},
-    {{7, "Harjoittele.", 'H', "Practise.", 'P'}, run_practice},
-    {{8, "Keikkaile.", 'K', "Gig.", 'G'}, run_gig_menu},
-    {{9, "Levytä.", 'L', "Record.", 'R'}, run_recording},
-    {{10, "Sävellä", 'S', "Compose", 'C'}, run_compose},
-    {{11, "Lainaa.", 'I', "Loans.", 'L'}, run_bank},
-    {{13, "Tiedot.", 'T', "Info.", 'I'}, show_info_screen},
+    {menu_word("command menu", 5, "Osta.", 'O'), run_tv_shop},
+    {menu_word("command menu", 6, "Jäsenet.", 'J'), run_member_trade},
+    {menu_word("command menu", 7, "Harjoittele.", 'H'), run_practice},
+    {menu_word("command menu", 8, "Keikkaile.", 'K'), run_gig_menu},
+    {menu_word("command menu", 9, "Levytä.", 'L'), run_recording},
+    {menu_word("command menu", 10, "Sävellä", 'S'), run_compose},
+    {menu_word("command menu", 11, "Lainaa.", 'I'), run_bank},
+    {menu_word("command menu", 13, "Tiedot.", 'T'), show_info_screen},
 }};
-constexpr MenuWord quit_word = {14, "Pois.", 'P', "Quit.", 'Q'};
-constexpr int music_key = 'M';
+constexpr MenuWord quit_word = menu_word("command menu", 14, "Pois.", 'P');
+// The music key has no word on the screen; it stands in the menu's table so
+// that no word takes its key.
+constexpr MenuWord music_word = menu_word("command menu", 0, "M", 'M');
 
 constexpr std::array<MenuWord, 10> menu_words() {
     std::array<MenuWord, 10> words{};
     for (std::size_t index = 0; index < commands.size(); ++index) words[index] = commands[index].word;
     words[8] = quit_word;
-    words[9] = {0, "M", music_key, "M", music_key};
+    words[9] = music_word;
     return words;
 }
-static_assert(menu_keys_fit(menu_words(), 50));
+static_assert(menu_keys_fit(menu_words()));
 
 void draw_status_screen() {
     draw_screen_frame();
@@ -115,7 +116,7 @@ PassOutcome show_status_screen() {
         draw_status_screen();
         const int key = read_command_key();
         if (key == hot_key(quit_word)) return confirm_quit() ? PassOutcome::game_over : PassOutcome::restart;
-        if (key == music_key) {
+        if (key == hot_key(music_word)) {
             toggle_music();
             return PassOutcome::restart;
         }

@@ -25,14 +25,14 @@ constexpr LoanChoice loan_choices[] = {
 };
 constexpr int no_loan_key = '8';
 
-constexpr MenuWord take_loan_word = {3, "Ota lainaa.", 'O', "Take a loan.", 'T'};
-constexpr MenuWord pay_off_word = {4, "Maksa laina takaisin.", 'M', "Pay it all back.", 'P'};
-constexpr MenuWord leave_word = {5, "Poistun pankista.", 'P', "Leave the bank.", 'L'};
+constexpr MenuWord take_loan_word = menu_word("bank menu", 3, "Ota lainaa.", 'O');
+constexpr MenuWord pay_off_word = menu_word("bank menu", 4, "Maksa laina takaisin.", 'M');
+constexpr MenuWord leave_word = menu_word("bank menu", 5, "Poistun pankista.", 'P');
 constexpr MenuWord bank_menu[] = {take_loan_word, pay_off_word, leave_word};
-static_assert(menu_keys_fit(bank_menu, 50));
+static_assert(menu_keys_fit(bank_menu));
 
-constexpr MenuWord yes_word = {4, "Kyllä.", 'K', "Yes.", 'Y'};
-constexpr MenuWord no_word = {5, "En.", 'E', "No.", 'N'};
+constexpr MenuWord yes_word = menu_word("pay-off menu", 4, "Kyllä.", 'K');
+constexpr MenuWord no_word = menu_word("pay-off menu", 5, "En.", 'E');
 constexpr MenuWord pay_off_menu[] = {yes_word, no_word};
 static_assert(menu_keys_fit(pay_off_menu));
 

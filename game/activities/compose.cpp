@@ -64,8 +64,8 @@ constexpr std::array<std::string_view, 44> people_song_titles = {
     "Ryömii kuin norjalainen",
 };
 
-constexpr MenuWord own_title_word = {4, "Kastan uuden kappaleen itse.", 'K', "Christen it myself.", 'C'};
-constexpr MenuWord people_title_word = {5, "Annan kansan päättää.", 'A', "Let the people decide.", 'L'};
+constexpr MenuWord own_title_word = menu_word("compose menu", 4, "Kastan uuden kappaleen itse.", 'K');
+constexpr MenuWord people_title_word = menu_word("compose menu", 5, "Annan kansan päättää.", 'A');
 constexpr MenuWord compose_menu[] = {own_title_word, people_title_word};
 static_assert(menu_keys_fit(compose_menu));
 

@@ -42,20 +42,20 @@ struct Venue {
 
 // By row. In two of the Finnish words the hot key is the second letter.
 constexpr std::array<Venue, 7> venues = {{
-    {{4, "Hoilotan torinlaidalla.", 'H', "Busk by the market square.", 'B'}, always_open, gig_market_square, "",
+    {menu_word("gig menu", 4, "Hoilotan torinlaidalla.", 'H'), always_open, gig_market_square, "",
      color::light_blue},
-    {{5, "Pubiin keikalle.", 'P', "Pub gig.", 'P'}, always_open, gig_pub, "", color::light_blue},
-    {{6, "Valintamyymälään.", 'V', "Supermarket gig.", 'S'}, shop_open, gig_shop, "Et saanut keikkaa!",
+    {menu_word("gig menu", 5, "Pubiin keikalle.", 'P'), always_open, gig_pub, "", color::light_blue},
+    {menu_word("gig menu", 6, "Valintamyymälään.", 'V'), shop_open, gig_shop, "Et saanut keikkaa!",
      color::light_red},
-    {{7, "Suomen kiertue.", 'S', "Finnish tour.", 'F'}, finland_tour_open, gig_finland_tour, "Et saanut keikkaa!",
+    {menu_word("gig menu", 7, "Suomen kiertue.", 'S'), finland_tour_open, gig_finland_tour, "Et saanut keikkaa!",
      color::light_red},
-    {{8, "Kierrä koko Kokkola.", 'K', "Kokkola, the lot.", 'K'}, always_open, gig_kokkola, "", color::light_blue},
-    {{9, "Euroopan kiertue.", 'U', "European tour.", 'E'}, europe_open, gig_europe, "Et saanut keikkaa.",
+    {menu_word("gig menu", 8, "Kierrä koko Kokkola.", 'K'), always_open, gig_kokkola, "", color::light_blue},
+    {menu_word("gig menu", 9, "Euroopan kiertue.", 'U'), europe_open, gig_europe, "Et saanut keikkaa.",
      color::light_blue},
-    {{10, "Hyväntekeväisyys kiertue.", 'Y', "Charity tour.", 'C'}, charity_open, gig_charity,
+    {menu_word("gig menu", 10, "Hyväntekeväisyys kiertue.", 'Y'), charity_open, gig_charity,
      "Et voi nytten keikkailla.", color::light_blue},
 }};
-constexpr MenuWord stay_home_word = {11, "Emmä jaksakkaan keikkailla.", 'E', "Nah, can't be bothered.", 'N'};
+constexpr MenuWord stay_home_word = menu_word("gig menu", 11, "Emmä jaksakkaan keikkailla.", 'E');
 
 constexpr std::array<MenuWord, 8> gig_menu_words() {
     std::array<MenuWord, 8> words{};
@@ -63,7 +63,7 @@ constexpr std::array<MenuWord, 8> gig_menu_words() {
     words[7] = stay_home_word;
     return words;
 }
-static_assert(menu_keys_fit(gig_menu_words(), 3));
+static_assert(menu_keys_fit(gig_menu_words()));
 
 const Venue* venue_for_key(int key) {
     for (const Venue& venue : venues)

@@ -17,9 +17,9 @@ constexpr std::int32_t hiring_price = 1000;  // mk; firing is free
 
 // The Finnish leave word has its hot key in the middle, P-o-is, since P
 // hires.
-constexpr MenuWord hire_word = {5, "Palkkaa.", 'P', "Hire one.", 'H'};
-constexpr MenuWord fire_word = {6, "Anna potkut.", 'A', "Give the boot.", 'G'};
-constexpr MenuWord leave_word = {7, "Pois.", 'O', "Leave.", 'L'};
+constexpr MenuWord hire_word = menu_word("member menu", 5, "Palkkaa.", 'P');
+constexpr MenuWord fire_word = menu_word("member menu", 6, "Anna potkut.", 'A');
+constexpr MenuWord leave_word = menu_word("member menu", 7, "Pois.", 'O');
 constexpr MenuWord member_menu[] = {hire_word, fire_word, leave_word};
 static_assert(menu_keys_fit(member_menu));
 

@@ -27,9 +27,8 @@ constexpr std::int32_t record_income_days = 45;
 constexpr std::int32_t first_song_roll = 4;
 constexpr std::int32_t band_name_roll = 7;
 
-constexpr MenuWord own_title_word = {3, "Kasta itse uuden levyn.", 'K', "Christen the new record yourself.", 'C'};
-constexpr MenuWord people_title_word = {4, "Annan kansan päättää uuden levyn nimen.", 'A',
-                                        "Let the people name the new record.", 'L'};
+constexpr MenuWord own_title_word = menu_word("recording menu", 3, "Kasta itse uuden levyn.", 'K');
+constexpr MenuWord people_title_word = menu_word("recording menu", 4, "Annan kansan päättää uuden levyn nimen.", 'A');
 constexpr MenuWord recording_menu[] = {own_title_word, people_title_word};
 static_assert(menu_keys_fit(recording_menu));
 

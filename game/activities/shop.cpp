@@ -167,7 +167,7 @@ const Category categories[7] = {
      &GameState::instruments, "Sinulla ei ole tarpeeksi mannaa.", FinalOffer::lottery},
 };
 
-constexpr MenuWord leave_word = {3, "Pois.", 'P', "Leave.", 'L'};
+constexpr MenuWord leave_word = menu_word("shop menu", 3, "Pois.", 'P');
 constexpr MenuWord shop_menu[] = {leave_word};
 static_assert(menu_keys_fit(shop_menu));
 

@@ -30,16 +30,24 @@ inline void write_menu_entry(int column, int row, std::string_view hot_key, std:
     write_menu_entry(column, row, "", hot_key, rest);
 }
 
-// A word of a menu in both languages, each with its hot key: an upper-case
-// letter or a digit, shown in yellow where it first stands in the word, in
-// either case ("Lainaa." with 'I' shows "La", a yellow "i", "naa.").
+// A word of a menu: the menu's name, the word's row, and its Finnish word
+// with its hot key, an upper-case letter or a digit, shown in yellow where
+// it first stands in the word, in either case ("Lainaa." with 'I' shows
+// "La", a yellow "i", "naa."). The English word is the Finnish word's
+// translation in the menu's context (po/en.po: msgctxt "bank menu"), with
+// "&" before its hot key: "&Take a loan.".
 struct MenuWord {
+    std::string_view menu;
     int row;
     std::string_view finnish;
     char finnish_key;
-    std::string_view english;
-    char english_key;
 };
+
+// A menu word as the tables write it, so that xgettext finds the word and
+// its menu (--keyword=menu_word:1c,3). A menu's name ends in " menu".
+constexpr MenuWord menu_word(std::string_view menu, int row, std::string_view finnish, char finnish_key) {
+    return {menu, row, finnish, finnish_key};
+}
 
 constexpr char upper_case(char character) {
     return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
@@ -52,41 +60,48 @@ constexpr std::size_t hot_key_place(std::string_view word, char key) {
     return std::string_view::npos;
 }
 
-// Characters of a UTF-8 text.
-constexpr std::size_t characters_in(std::string_view text) {
-    std::size_t count = 0;
-    for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    return count;
-}
-
-// Whether every word of a menu holds its key and no two words share one, in
-// both languages, and each English word drawn from `column` ends before the
-// screen's edge. Each menu table asserts it when it is compiled.
-constexpr bool menu_keys_fit(std::span<const MenuWord> words, int column = 1) {
+// Whether the words of a menu all name one menu, each Finnish word holds
+// its key and no "&" (the mark of an English key), and no two words share
+// a key. Each menu table asserts it when it is compiled; the English words
+// are held to the same by the tests of the catalogue.
+constexpr bool menu_keys_fit(std::span<const MenuWord> words) {
     for (std::size_t index = 0; index < words.size(); ++index) {
         const MenuWord& word = words[index];
-        if (column + characters_in(word.english) > platform::screen_columns + 1) return false;
+        if (word.menu != words[0].menu || !word.menu.ends_with(" menu")) return false;
         if (hot_key_place(word.finnish, word.finnish_key) == std::string_view::npos) return false;
-        if (hot_key_place(word.english, word.english_key) == std::string_view::npos) return false;
-        for (std::size_t other = index + 1; other < words.size(); ++other) {
+        if (word.finnish.find('&') != std::string_view::npos) return false;
+        for (std::size_t other = index + 1; other < words.size(); ++other)
             if (words[other].finnish_key == word.finnish_key) return false;
-            if (words[other].english_key == word.english_key) return false;
-        }
     }
     return true;
 }
 
-// The word's key in the language of the screens.
-inline int hot_key(const MenuWord& word) {
-    return current_language() == Language::english ? word.english_key : word.finnish_key;
+// A menu word as the screen shows it: before its hot key, the key, after it.
+struct ShownMenuWord {
+    std::string_view before_key;
+    std::string_view key;
+    std::string_view after_key;
+};
+
+// The word in the language of the screens. An English word has "&" before
+// its key, which is not shown; a word the catalogue lacks, or whose English
+// marks no key, is shown in Finnish with its Finnish key.
+inline ShownMenuWord shown_menu_word(const MenuWord& word) {
+    const std::string_view text = translated(word.menu, word.finnish);
+    const std::size_t mark = text.find('&');
+    if (mark != std::string_view::npos && mark + 1 < text.size())
+        return {text.substr(0, mark), text.substr(mark + 1, 1), text.substr(mark + 2)};
+    const std::size_t place = hot_key_place(word.finnish, word.finnish_key);
+    return {word.finnish.substr(0, place), word.finnish.substr(place, 1), word.finnish.substr(place + 1)};
 }
+
+// The word's key in the language of the screens, in upper case.
+inline int hot_key(const MenuWord& word) { return upper_case(shown_menu_word(word).key.front()); }
 
 // The word at `column` of its row in the language of the screens.
 inline void write_menu_word(int column, const MenuWord& word) {
-    const bool english = current_language() == Language::english;
-    const std::string_view text = english ? word.english : word.finnish;
-    const std::size_t place = hot_key_place(text, english ? word.english_key : word.finnish_key);
-    write_menu_entry(column, word.row, text.substr(0, place), text.substr(place, 1), text.substr(place + 1));
+    const ShownMenuWord shown = shown_menu_word(word);
+    write_menu_entry(column, word.row, shown.before_key, shown.key, shown.after_key);
 }
 
 // The keys that answer a question ending in "(K/E)", in English "(Y/N)".
