@@ -1,6 +1,7 @@
 #include "setup/setup.h"
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,13 +30,17 @@ constexpr std::array<SoundOutput, 5> sound_outputs = {{
     {'5', "5.Waldemar Disney(TM) Snd Scr jne. (LPT1)", 7},
 }};
 
-// The answers to the mouse question count exactly as typed: in Finnish
-// "on" or "ei" in any case, in English "yes" or "no".
-constexpr std::array<std::string_view, 4> yes_answers = {"on", "ON", "On", "oN"};
-constexpr std::array<std::string_view, 4> no_answers = {"ei", "Ei", "eI", "EI"};
-constexpr std::array<std::string_view, 8> english_yes_answers = {"yes", "Yes", "YES", "yES",
-                                                                  "yeS", "YeS", "yEs", "YEs"};
-constexpr std::array<std::string_view, 4> english_no_answers = {"no", "No", "NO", "nO"};
+// The answers to the mouse question count as typed but for the case of
+// their letters: in Finnish "on" or "ei".
+bool is_answer(const std::string& answer, std::string_view expected) {
+    if (answer.size() != expected.size()) return false;
+    for (std::size_t index = 0; index < answer.size(); ++index) {
+        if (std::tolower(static_cast<unsigned char>(answer[index])) !=
+            std::tolower(static_cast<unsigned char>(expected[index])))
+            return false;
+    }
+    return true;
+}
 
 // For anything else, one of these by Random(9); 0 and 8 give the same reply.
 constexpr std::array<std::string_view, 9> other_replies = {
@@ -49,14 +54,6 @@ constexpr std::array<std::string_view, 9> other_replies = {
     "Kumisaapas was not here -82",
     "Kirjoita \"vomp\" käynnistääksesi tämä peli.",
 };
-
-template <std::size_t Count>
-bool is_one_of(const std::string& answer, const std::array<std::string_view, Count>& answers) {
-    for (std::string_view listed : answers) {
-        if (answer == listed) return true;
-    }
-    return false;
-}
 
 // The menu is drawn again over itself until one of its keys comes; from the
 // second time on the question is white too, as the colour is not set again.
@@ -79,11 +76,10 @@ void ask_about_mouse() {
     set_text_color(color::white);
     move_cursor(1, 13);
     const std::string answer = read_line();
-    const bool english = current_language() == Language::english;
-    if (english ? is_one_of(answer, english_yes_answers) : is_one_of(answer, yes_answers)) {
+    if (is_answer(answer, translated("mouse answer", "on"))) {
         write_line(translated("Se on hyvä se!"));
         wait(200);
-    } else if (english ? is_one_of(answer, english_no_answers) : is_one_of(answer, no_answers)) {
+    } else if (is_answer(answer, translated("mouse answer", "ei"))) {
         write_line(translated("Harrrmi."));
         wait(200);
     } else {

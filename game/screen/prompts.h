@@ -105,8 +105,8 @@ inline void write_menu_word(int column, const MenuWord& word) {
 }
 
 // The keys that answer a question ending in "(K/E)", in English "(Y/N)".
-inline int yes_key() { return current_language() == Language::english ? 'Y' : 'K'; }
-inline int no_key() { return current_language() == Language::english ? 'N' : 'E'; }
+inline int yes_key() { return upper_case(translated("yes key", "K").front()); }
+inline int no_key() { return upper_case(translated("no key", "E").front()); }
 
 // One key, letters in upper case. An arrow or function key is read whole
 // and gives 0, so that its scan code (72 for the up arrow) is never taken
