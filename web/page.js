@@ -16,9 +16,12 @@
   var soundButton = document.getElementById('sound');
   var fileInput = document.getElementById('load');
   var message = document.getElementById('message');
+  var languageButtons = { fi: document.getElementById('language-fi'), en: document.getElementById('language-en') };
+  var languageNote = document.getElementById('language-note');
 
   var current = null;   // the running program: an instance of createVomp
   var programEnded = false;
+  var choosingSound = false;  // the sound chooser is on the screen
 
   function say(text) { message.textContent = text; }
 
@@ -217,6 +220,7 @@
     programState: function (module, state, exitCode) {
       if (module !== current) return;
       programEnded = state === 3;
+      choosingSound = state === 1;
       againButton.hidden = !programEnded;
       if (programEnded) {
         stopAudio();
@@ -234,8 +238,10 @@
   function start(chooseSound) {
     if (current) stopAudio();
     programEnded = false;
+    choosingSound = false;
     againButton.hidden = true;
     say('');
+    languageNote.textContent = '';
     var module = {
       canvas: canvas,
       arguments: chooseSound ? ['--setup'] : [],
@@ -243,6 +249,7 @@
       print: function (text) { console.log(text); },
       printErr: function (text) { console.error(text); if (module === current) say(text); },
       preRun: [function () {
+        module.ENV.VOMP_LANGUAGE = chosenLanguage();
         module.FS.mkdir(gameFolder);
         Object.keys(storage.stored).forEach(function (name) {
           module.FS.writeFile(gameFolder + '/' + name, storage.stored[name]);
@@ -334,6 +341,46 @@
     event.preventDefault();
     if (event.dataTransfer.files.length > 0) takeFile(event.dataTransfer.files[0]);
   });
+
+  // ------------------------------------------------------------ the language
+
+  // Finnish unless the player chose English on this page; the browser's own
+  // language is not asked. The programs read it when they start, as the
+  // launcher's --language.
+  var languageKey = 'vomp-language';
+  function chosenLanguage() {
+    try {
+      return window.localStorage.getItem(languageKey) === 'en' ? 'en' : 'fi';
+    } catch (error) {
+      return languageButtons.en.getAttribute('aria-pressed') === 'true' ? 'en' : 'fi';
+    }
+  }
+
+  function showLanguage(language) {
+    Object.keys(languageButtons).forEach(function (name) {
+      languageButtons[name].setAttribute('aria-pressed', String(name === language));
+    });
+  }
+
+  // A game in progress keeps its language to its end; otherwise the
+  // programs start again at once in the new one.
+  function chooseLanguage(language) {
+    if (language === chosenLanguage()) return;
+    try {
+      window.localStorage.setItem(languageKey, language);
+    } catch (error) { /* kept for this visit only */ }
+    showLanguage(language);
+    if (running() && current._vomp_game_in_progress()) {
+      languageNote.textContent = 'Kieli vaihtuu, kun peli alkaa seuraavan kerran. / The language changes at the next start.';
+    } else if (running()) {
+      start(choosingSound);
+    }
+    typing.focus();
+  }
+  Object.keys(languageButtons).forEach(function (name) {
+    languageButtons[name].addEventListener('click', function () { chooseLanguage(name); });
+  });
+  showLanguage(chosenLanguage());
 
   // ------------------------------------------------------------ controls
 

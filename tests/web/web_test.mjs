@@ -2,7 +2,8 @@
 // profile, driven through puppeteer-core. One player's visits in order: the
 // sound chooser, the intro in the PC's colours with music, a new game saved,
 // the browser closed and started again on the same profile, the saved game
-// resumed, a DOS-era save taken from the disk, a broken file refused.
+// resumed, a DOS-era save taken from the disk, a broken file refused, the
+// English edition chosen.
 //
 //   node --test tests/web/web_test.mjs      (PAGE_DIR: the built build/web)
 import { test } from 'node:test';
@@ -94,10 +95,10 @@ async function typeLine(page, text) {
 }
 
 // The status screen of `band`; a chance screen on the way (a random day
-// off, the taxman of a rich band) is passed with a key.
+// off, the taxman of a rich band, a night's event) is passed with a key.
 async function reachStatusScreen(page, band) {
   const status = `${band}-Valikko.`;
-  const chance = (screen) => ['-Vapaa!', '-Verotus.'].some((title) => rowText(screen, 1).includes(title));
+  const chance = (screen) => ['-Vapaa!', '-Verotus.', '-???'].some((title) => rowText(screen, 1).includes(title));
   for (;;) {
     const text = await waitFor(page, 'the status screen', (screen) =>
       textAt(screen, 30, 1, status.length) === status || chance(screen));
@@ -139,12 +140,15 @@ async function heardMusic(page) {
   return false;
 }
 
-async function toMainMenu(page) {
+// The main menu's title in each language, at its place.
+const menuTitle = { fi: 'Kolvaro-valikko: ', en: "Kolvaro's menu: " };
+
+async function toMainMenu(page, language = 'fi') {
   await waitForTextAt(page, 30, 20, 'pReZEnTz:');
   await press(page, 'x');
   await waitFor(page, 'the stars', (text) => text.includes('∙'));
   await press(page, 'Space');
-  await waitForTextAt(page, 23, 24, 'No, Kuolevainen...tee valintasi?!?');
+  await waitForTextAt(page, 28, 4, menuTitle[language]);
 }
 
 async function message(page, expected) {
@@ -159,7 +163,7 @@ async function loadFile(page, file) {
 
 // P at the status screen, K to leave and E not to save: the program ends,
 // and the page's button starts it again up to the main menu.
-async function quitAndPlayAgain(page) {
+async function quitAndPlayAgain(page, language = 'fi') {
   await press(page, 'p');
   await waitForTextAt(page, 25, 25, 'Oletko ihan varma?(K/E)');
   await press(page, 'k');
@@ -167,7 +171,7 @@ async function quitAndPlayAgain(page) {
   await press(page, 'e');
   await page.waitForSelector('#again:not([hidden])');
   await page.click('#again');
-  await toMainMenu(page);
+  await toMainMenu(page, language);
 }
 
 test('a player\'s visits in a browser', async (t) => {
@@ -254,6 +258,23 @@ test('a player\'s visits in a browser', async (t) => {
       await waitForTextAt(page, 1, 6, 'Valmis.');
       await press(page, 'Space');
       await reachStatusScreen(page, 'Lämpöpäät');
+    });
+
+    await t.test('English, chosen under the screen, waits for the game\'s end, then stays through a reload', async () => {
+      const inProgress = () => page.evaluate(() => window.vompCurrent()._vomp_game_in_progress());
+      await page.click('#language-en');
+      assert.match(await page.$eval('#language-note', (note) => note.textContent), /next start/);
+      assert.ok(rowText(await screenText(page), 1).includes('Lämpöpäät-Valikko.'), 'the game goes on in Finnish');
+      await quitAndPlayAgain(page, 'en');
+      await waitForTextAt(page, 26, 7, '║ 1.Start the game!   ║');
+      assert.equal(await inProgress(), 0);
+      await page.reload();
+      await toMainMenu(page, 'en');
+      assert.equal(await page.$eval('#language-en', (button) => button.getAttribute('aria-pressed')), 'true');
+      // A new game chosen from the English menu is a game in progress.
+      await press(page, '1');
+      await waitForTextAt(page, 2, 5, 'Your name: ');
+      assert.equal(await inProgress(), 1);
     });
   } finally {
     await browser.close();
