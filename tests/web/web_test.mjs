@@ -107,10 +107,11 @@ async function typeLine(page, text) {
 }
 
 // The status screen of `band`; a chance screen on the way (a random day
-// off, the taxman of a rich band, a night's event) is passed with a key.
+// off, the taxman of a rich band, a night's event, a fall in popularity:
+// any other screen in the title bar's frame) is passed with a key.
 async function reachStatusScreen(page, band) {
   const status = `${band}-Valikko.`;
-  const chance = (screen) => ['-Vapaa!', '-Verotus.', '-???'].some((title) => rowText(screen, 1).includes(title));
+  const chance = (screen) => rowText(screen, 1).startsWith('▓▓') && textAt(screen, 30, 1, status.length) !== status;
   for (;;) {
     const text = await waitFor(page, 'the status screen', (screen) =>
       textAt(screen, 30, 1, status.length) === status || chance(screen));
