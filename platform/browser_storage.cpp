@@ -9,31 +9,29 @@
 
 #include "platform/textfile.h"
 
-// Stores the game folder in the page's storage and waits until the
+// Store the game folder, or the temporary file open at `descriptor` under
+// the name it is about to replace, in the page's storage and wait until the
 // browser has it: 0, or 1 when the storage is full, 2 when it is refused or
 // fails.
 EM_JS(int, page_store_folder, (), {
+    return Asyncify.handleSleep(function(wake_up) { Module.vompPage.storeFolder(Module).then(wake_up); });
+});
+EM_JS(int, page_store_replacement, (int descriptor), {
     return Asyncify.handleSleep(function(wake_up) {
-        Module.vompPage.storeFolder(Module).then(
-            function() { wake_up(0); },
-            function(error) {
-                console.error('storing the game folder failed: ' + error + ' ' + (error && error.stack));
-                wake_up(error && error.name === 'QuotaExceededError' ? 1 : 2);
-            });
+        Module.vompPage.storeReplacement(Module, FS.getStream(descriptor).path).then(wake_up);
     });
 });
 
 namespace platform {
 namespace {
 
-// The folder a descriptor has open, synced into the page's storage; any
-// other descriptor is a file of the memory file system, which has nothing
-// to sync.
+// A replacement's file is synced into the page's storage under the name it
+// replaces, before its rename, so that a storage that refuses it is a failed
+// write; the folder's sync after the rename stores what else changed.
 int sync_to_page(int descriptor) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) return -1;
-    if (!S_ISDIR(status.st_mode)) return 0;
-    const int result = page_store_folder();
+    const int result = S_ISDIR(status.st_mode) ? page_store_folder() : page_store_replacement(descriptor);
     if (result == 0) return 0;
     errno = result == 1 ? ENOSPC : EIO;
     return -1;

@@ -15,6 +15,7 @@
 
 #include "platform/browser_keys.h"
 #include "platform/cp437.h"
+#include "platform/palette.h"
 #include "platform/run.h"
 #include "platform/run_attached.h"
 #include "platform/sharp_scale.h"
@@ -54,6 +55,15 @@ EM_JS(void, page_put_pixels, (const std::uint8_t* pixels, int canvas_width, int 
         picture.data.set(HEAPU8.subarray(start, start + width * 4), row * width * 4);
     }
     Module.vompContext.putImageData(picture, x, y);
+});
+
+// The cursor: shown or not, its rectangle in the canvas's pixels (fractions
+// where the scale puts its edges inside a pixel), its colour 0xRRGGBB. The
+// page shows it as an element of its own above the canvas that blinks by
+// itself at the VGA's rate, so that a screen at rest leaves the canvas as
+// it is.
+EM_JS(void, page_show_cursor, (int shown, double x, double y, double width, double height, int colour), {
+    Module.vompPage.showCursor(Module, shown, x, y, width, height, colour);
 });
 
 namespace platform {
@@ -103,6 +113,32 @@ Rectangle changed_dots(const TextModePicture& before, const TextModePicture& aft
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
+// The VGA's cursor: the two lowest dot rows of its cell, the cell's width,
+// in the cell's foreground colour.
+constexpr int cursor_dot_rows = 2;
+
+struct CursorMark {
+    bool shown = false;
+    double x = 0, y = 0, width = 0, height = 0;
+    std::uint32_t colour = 0;
+    friend bool operator==(const CursorMark&, const CursorMark&) = default;
+};
+
+CursorMark cursor_mark(const Screen& screen, const Rectangle& fitted) {
+    CursorMark mark;
+    mark.shown = cursor_visible(screen);
+    if (!mark.shown) return mark;
+    const double dot_width = static_cast<double>(fitted.width) / picture_width;
+    const double dot_height = static_cast<double>(fitted.height) / picture_height;
+    mark.x = fitted.x + (screen.cursor_column - 1) * cell_width * dot_width;
+    mark.y = fitted.y + (screen.cursor_row * cell_height - cursor_dot_rows) * dot_height;
+    mark.width = cell_width * dot_width;
+    mark.height = cursor_dot_rows * dot_height;
+    const Rgb rgb = vga_palette[screen.at(screen.cursor_column, screen.cursor_row).attribute & 0x0F];
+    mark.colour = static_cast<std::uint32_t>(rgb.red) << 16 | static_cast<std::uint32_t>(rgb.green) << 8 | rgb.blue;
+    return mark;
+}
+
 }  // namespace
 
 struct CanvasBackend::Page {
@@ -110,7 +146,8 @@ struct CanvasBackend::Page {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     Screen latest;             // the grid as the program last showed it
     Screen drawn;              // the grid that the picture shows
-    BlinkPhases drawn_phases;  // and the phases it was drawn in
+    BlinkPhases drawn_phases;  // and the phases it was drawn in; never the cursor
+    CursorMark cursor;         // the cursor as the page shows it
     bool drawn_is_current = false;
     TextModePicture picture;   // what the canvas shows
     TextModePicture next_picture;
@@ -128,6 +165,7 @@ struct CanvasBackend::Page {
     int milliseconds_to_next_blink() const;
     void draw();
     void draw_whole(const Rectangle& fitted);
+    void place_cursor(const Rectangle& fitted);
     // Runs the page's tasks, takes Ctrl-C, and draws.
     void attend();
 };
@@ -142,15 +180,19 @@ CanvasBackend::Page& the_page() {
 bool backend_attached = false;
 }  // namespace
 
+// The cursor blinks on the page by itself; only blinking characters wake
+// the program.
 int CanvasBackend::Page::milliseconds_to_next_blink() const {
+    if (!characters_blink_visibly(latest, font)) return -1;
     const std::int64_t now = elapsed_milliseconds();
-    std::int64_t next = -1;
-    if (characters_blink_visibly(latest, font)) next = next_character_blink(now);
-    if (cursor_visible(latest)) {
-        const std::int64_t cursor = next_cursor_blink(now);
-        next = next < 0 ? cursor : std::min(next, cursor);
-    }
-    return next < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(next - now, 0));
+    return static_cast<int>(std::max<std::int64_t>(next_character_blink(now) - now, 0));
+}
+
+void CanvasBackend::Page::place_cursor(const Rectangle& fitted) {
+    const CursorMark mark = cursor_mark(latest, fitted);
+    if (mark == cursor) return;
+    cursor = mark;
+    page_show_cursor(mark.shown, mark.x, mark.y, mark.width, mark.height, static_cast<int>(mark.colour));
 }
 
 void CanvasBackend::Page::draw_whole(const Rectangle& fitted) {
@@ -161,14 +203,15 @@ void CanvasBackend::Page::draw_whole(const Rectangle& fitted) {
     page_put_pixels(canvas.data(), canvas_width, 0, 0, canvas_width, canvas_height);
 }
 
-// A frame only when the grid, the cursor, the blink or the canvas's size
-// changed what shows, and then only the pixels that changed.
+// A frame only when the grid, the characters' blink or the canvas's size
+// changed what shows, and then only the pixels that changed. The picture
+// leaves the cursor out: the page's element shows it.
 void CanvasBackend::Page::draw() {
     const int width = page_canvas_width();
     const int height = page_canvas_height();
     if (width <= 0 || height <= 0) return;
     const bool resized = width != canvas_width || height != canvas_height;
-    const BlinkPhases phases = blink_phases_at(elapsed_milliseconds());
+    const BlinkPhases phases{blink_phases_at(elapsed_milliseconds()).characters_shown, false};
     const bool same_grid = drawn_is_current && std::memcmp(&drawn, &latest, sizeof(Screen)) == 0;
     if (same_grid && phases == drawn_phases && !resized) return;
 
@@ -184,8 +227,10 @@ void CanvasBackend::Page::draw() {
         canvas_height = height;
         canvas.assign(static_cast<std::size_t>(width) * height * 4, 0);
         draw_whole(fitted);
+        place_cursor(fitted);
         return;
     }
+    place_cursor(fitted);
     if (changed.width == 0) return;
     const Rectangle region = scaled_region(changed, fitted.width, fitted.height);
     scale_sharp(picture, fitted.width, fitted.height, region, PixelFormat::rgba_bytes,

@@ -18,6 +18,7 @@
 
 #include "game/player_files.h"
 #include "game/shell.h"
+#include "language/language.h"
 #include "platform/browser_storage.h"
 #include "platform/canvas.h"
 #include "platform/console.h"
@@ -62,7 +63,7 @@ void prepare_game_folder() {
 
 // The main menu's box, as draw_main_menu leaves it on the screen.
 bool shows_main_menu(const platform::Screen& screen) {
-    static const std::string first_line = platform::utf8_to_cp437("║ 1.Aloita peli!      ║");
+    const std::string first_line = platform::utf8_to_cp437(translated("║ 1.Aloita peli!      ║"));
     for (std::size_t place = 0; place < first_line.size(); ++place) {
         if (screen.at(26 + static_cast<int>(place), 7).character != static_cast<std::uint8_t>(first_line[place]))
             return false;
@@ -108,6 +109,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vomp_take_player_file(const char* path) {
 
 int main(int argument_count, char** arguments) {
     const bool choose_sound = argument_count > 1 && std::string_view(arguments[1]) == "--setup";
+    // The page's Suomi / English choice, as the launcher's --language.
+    set_language_from_environment();
     // The usual mask of a session, where this run-time's starts at 0777 and
     // would make every new file unreadable.
     ::umask(022);

@@ -11,14 +11,18 @@
 
   var screenBox = document.getElementById('screen');
   var canvas = document.getElementById('canvas');
+  var cursor = document.getElementById('cursor');
   var typing = document.getElementById('typing');
   var againButton = document.getElementById('again');
   var soundButton = document.getElementById('sound');
   var fileInput = document.getElementById('load');
   var message = document.getElementById('message');
+  var languageButtons = { fi: document.getElementById('language-fi'), en: document.getElementById('language-en') };
+  var languageNote = document.getElementById('language-note');
 
   var current = null;   // the running program: an instance of createVomp
   var programEnded = false;
+  var choosingSound = false;  // the sound chooser is on the screen
 
   function say(text) { message.textContent = text; }
 
@@ -75,14 +79,12 @@
     return files;
   }
 
-  // Stores what changed in the folder in one transaction: all of it or,
-  // when the storage is full or refused, nothing.
-  function storeFolder(module) {
+  // Stores `files` (a name's bytes each) and removes `removed` in one
+  // transaction: all of it or, when the storage is full or refused, nothing.
+  function storeRecords(files, removed) {
+    var changed = Object.keys(files);
     return new Promise(function (resolve, reject) {
       if (!storage.database) return reject(storage.refusal || new Error('no storage'));
-      var files = folderFiles(module);
-      var changed = Object.keys(files).filter(function (name) { return !sameBytes(files[name], storage.stored[name]); });
-      var removed = Object.keys(storage.stored).filter(function (name) { return !(name in files); });
       if (changed.length === 0 && removed.length === 0) return resolve();
       var transaction;
       try {
@@ -99,6 +101,37 @@
         resolve();
       };
       transaction.onabort = function () { reject(transaction.error || new Error('storage refused')); };
+    });
+  }
+
+  // What changed in the folder since it was stored.
+  function storeFolder(module) {
+    var files = folderFiles(module);
+    var changed = {};
+    Object.keys(files).forEach(function (name) {
+      if (!sameBytes(files[name], storage.stored[name])) changed[name] = files[name];
+    });
+    return storeRecords(changed, Object.keys(storage.stored).filter(function (name) { return !(name in files); }));
+  }
+
+  // The temporary file ".NAME.XXXXXX" of the folder that is about to
+  // replace NAME, stored as NAME before the rename: a storage that refuses
+  // it fails the write, and the folder and the storage keep the old file.
+  function storeReplacement(module, path) {
+    var folder = path.slice(0, path.lastIndexOf('/'));
+    var name = /^\.(.+)\.[^.]+$/.exec(path.slice(folder.length + 1));
+    if (folder !== gameFolder || !name) return Promise.resolve();
+    var files = {};
+    files[name[1]] = module.FS.readFile(path);
+    return storeRecords(files, []);
+  }
+
+  // A storing's end for the program: 0 stored, 1 the storage is full, 2 it
+  // refused or failed.
+  function storingOutcome(storing) {
+    return storing.then(function () { return 0; }, function (error) {
+      console.error('storing the game folder failed: ' + error + ' ' + (error && error.stack));
+      return error && error.name === 'QuotaExceededError' ? 1 : 2;
     });
   }
 
@@ -192,6 +225,74 @@
     audio.context.suspend();
   }
 
+  // ------------------------------------------------------------ the cursor
+
+  // The VGA's cursor blinks by itself, 8 frames of 70 Hz shown and 8
+  // hidden. On the page it is a picture of one pixel in the cursor's colour
+  // that is an animated PNG of those phases: the browser animates it alone,
+  // so that neither the program nor the canvas does anything at rest.
+  var crcTable = [];
+  for (var n = 0; n < 256; ++n) {
+    var c = n;
+    for (var bit = 0; bit < 8; ++bit) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    crcTable[n] = c >>> 0;
+  }
+
+  function word(value) { return [value >>> 24 & 255, value >>> 16 & 255, value >>> 8 & 255, value & 255]; }
+
+  function pngChunk(type, data) {
+    var typed = type.split('').map(function (letter) { return letter.charCodeAt(0); }).concat(data);
+    var crc = 0xffffffff;
+    typed.forEach(function (byte) { crc = crcTable[(crc ^ byte) & 255] ^ (crc >>> 8); });
+    return word(data.length).concat(typed, word((crc ^ 0xffffffff) >>> 0));
+  }
+
+  // One RGBA pixel as a zlib stream of one stored block.
+  function pixelStream(red, green, blue, alpha) {
+    var row = [0, red, green, blue, alpha];  // filter type 0, then the pixel
+    var a = 1, b = 0;
+    row.forEach(function (byte) { a = (a + byte) % 65521; b = (b + a) % 65521; });
+    return [0x78, 0x01, 0x01, row.length, 0, ~row.length & 255, 255].concat(row, word((b << 16 | a) >>> 0));
+  }
+
+  var blinkingPictures = {};
+  function blinkingPicture(colour) {
+    if (blinkingPictures[colour]) return blinkingPictures[colour];
+    // 14 phases last 1600 ms, 8/70 s each on the whole, in whole milliseconds.
+    var phases = 14, period = 1600;
+    var shown = pixelStream(colour >> 16 & 255, colour >> 8 & 255, colour & 255, 255);
+    var hidden = pixelStream(0, 0, 0, 0);
+    var bytes = [137, 80, 78, 71, 13, 10, 26, 10]
+      .concat(pngChunk('IHDR', word(1).concat(word(1), [8, 6, 0, 0, 0])), pngChunk('acTL', word(phases).concat(word(0))));
+    var sequence = 0;
+    for (var phase = 0; phase < phases; ++phase) {
+      var delay = Math.round((phase + 1) * period / phases) - Math.round(phase * period / phases);
+      // One pixel at 0, 0; this phase's delay in ms; no disposal; replacing.
+      var control = word(sequence++).concat(word(1), word(1), word(0), word(0), [delay >> 8, delay & 255, 1000 >> 8, 1000 & 255, 0, 0]);
+      bytes = bytes.concat(pngChunk('fcTL', control));
+      var pixel = phase % 2 === 0 ? shown : hidden;
+      bytes = bytes.concat(phase === 0 ? pngChunk('IDAT', pixel) : pngChunk('fdAT', word(sequence++).concat(pixel)));
+    }
+    bytes = bytes.concat(pngChunk('IEND', []));
+    blinkingPictures[colour] = URL.createObjectURL(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
+    return blinkingPictures[colour];
+  }
+
+  // The rectangle is in the canvas's pixels; the picture is placed in the
+  // page's.
+  function showCursor(module, shown, x, y, width, height, colour) {
+    if (module !== current) return;
+    cursor.hidden = !shown;
+    if (!shown) return;
+    var scale = canvas.clientWidth / canvas.width;
+    cursor.style.left = x * scale + 'px';
+    cursor.style.top = y * scale + 'px';
+    cursor.style.width = width * scale + 'px';
+    cursor.style.height = height * scale + 'px';
+    var picture = blinkingPicture(colour);
+    if (cursor.getAttribute('src') !== picture) cursor.src = picture;
+  }
+
   // ------------------------------------------------------------ the program
 
   function wake(module) {
@@ -211,12 +312,15 @@
   }
 
   var page = {
-    storeFolder: storeFolder,
+    storeFolder: function (module) { return storingOutcome(storeFolder(module)); },
+    storeReplacement: function (module, path) { return storingOutcome(storeReplacement(module, path)); },
+    showCursor: showCursor,
     startAudio: startAudio,
     stopAudio: stopAudio,
     programState: function (module, state, exitCode) {
       if (module !== current) return;
       programEnded = state === 3;
+      choosingSound = state === 1;
       againButton.hidden = !programEnded;
       if (programEnded) {
         stopAudio();
@@ -234,8 +338,11 @@
   function start(chooseSound) {
     if (current) stopAudio();
     programEnded = false;
+    choosingSound = false;
     againButton.hidden = true;
     say('');
+    languageNote.textContent = '';
+    cursor.hidden = true;
     var module = {
       canvas: canvas,
       arguments: chooseSound ? ['--setup'] : [],
@@ -243,6 +350,7 @@
       print: function (text) { console.log(text); },
       printErr: function (text) { console.error(text); if (module === current) say(text); },
       preRun: [function () {
+        module.ENV.VOMP_LANGUAGE = chosenLanguage();
         module.FS.mkdir(gameFolder);
         Object.keys(storage.stored).forEach(function (name) {
           module.FS.writeFile(gameFolder + '/' + name, storage.stored[name]);
@@ -334,6 +442,46 @@
     event.preventDefault();
     if (event.dataTransfer.files.length > 0) takeFile(event.dataTransfer.files[0]);
   });
+
+  // ------------------------------------------------------------ the language
+
+  // Finnish unless the player chose English on this page; the browser's own
+  // language is not asked. The programs read it when they start, as the
+  // launcher's --language.
+  var languageKey = 'vomp-language';
+  function chosenLanguage() {
+    try {
+      return window.localStorage.getItem(languageKey) === 'en' ? 'en' : 'fi';
+    } catch (error) {
+      return languageButtons.en.getAttribute('aria-pressed') === 'true' ? 'en' : 'fi';
+    }
+  }
+
+  function showLanguage(language) {
+    Object.keys(languageButtons).forEach(function (name) {
+      languageButtons[name].setAttribute('aria-pressed', String(name === language));
+    });
+  }
+
+  // A game in progress keeps its language to its end; otherwise the
+  // programs start again at once in the new one.
+  function chooseLanguage(language) {
+    if (language === chosenLanguage()) return;
+    try {
+      window.localStorage.setItem(languageKey, language);
+    } catch (error) { /* kept for this visit only */ }
+    showLanguage(language);
+    if (running() && current._vomp_game_in_progress()) {
+      languageNote.textContent = 'Kieli vaihtuu, kun peli alkaa seuraavan kerran. / The language changes at the next start.';
+    } else if (running()) {
+      start(choosingSound);
+    }
+    typing.focus();
+  }
+  Object.keys(languageButtons).forEach(function (name) {
+    languageButtons[name].addEventListener('click', function () { chooseLanguage(name); });
+  });
+  showLanguage(chosenLanguage());
 
   // ------------------------------------------------------------ controls
 

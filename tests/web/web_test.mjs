@@ -2,7 +2,8 @@
 // profile, driven through puppeteer-core. One player's visits in order: the
 // sound chooser, the intro in the PC's colours with music, a new game saved,
 // the browser closed and started again on the same profile, the saved game
-// resumed, a DOS-era save taken from the disk, a broken file refused.
+// resumed, a DOS-era save taken from the disk, a broken file refused, a
+// save that the storage refuses, the English edition chosen.
 //
 //   node --test tests/web/web_test.mjs      (PAGE_DIR: the built build/web)
 import { test } from 'node:test';
@@ -12,6 +13,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -46,6 +48,16 @@ function tapAudio() {
   };
 }
 
+// Counts the pictures put on any canvas.
+function countCanvasPuts() {
+  window.vompCanvasPuts = 0;
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...rest) {
+    ++window.vompCanvasPuts;
+    return put.apply(this, rest);
+  };
+}
+
 function launch(profile) {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -60,6 +72,7 @@ async function open(browser, address) {
   const page = await browser.newPage();
   page.on('pageerror', (error) => console.error('page error:', error.message));
   await page.evaluateOnNewDocument(tapAudio);
+  await page.evaluateOnNewDocument(countCanvasPuts);
   await page.goto(address);
   return page;
 }
@@ -94,10 +107,11 @@ async function typeLine(page, text) {
 }
 
 // The status screen of `band`; a chance screen on the way (a random day
-// off, the taxman of a rich band) is passed with a key.
+// off, the taxman of a rich band, a night's event, a fall in popularity:
+// any other screen in the title bar's frame) is passed with a key.
 async function reachStatusScreen(page, band) {
   const status = `${band}-Valikko.`;
-  const chance = (screen) => ['-Vapaa!', '-Verotus.'].some((title) => rowText(screen, 1).includes(title));
+  const chance = (screen) => rowText(screen, 1).startsWith('▓▓') && textAt(screen, 30, 1, status.length) !== status;
   for (;;) {
     const text = await waitFor(page, 'the status screen', (screen) =>
       textAt(screen, 30, 1, status.length) === status || chance(screen));
@@ -125,6 +139,63 @@ const cellColours = (page, column, row) => page.evaluate((column, row) => {
   return counts;
 }, column, row);
 
+function paeth(left, up, upLeft) {
+  const estimate = left + up - upLeft;
+  const [toLeft, toUp, toUpLeft] = [left, up, upLeft].map((value) => Math.abs(estimate - value));
+  if (toLeft <= toUp && toLeft <= toUpLeft) return left;
+  return toUp <= toUpLeft ? up : upLeft;
+}
+
+// The pixels of a PNG of 8-bit RGB or RGBA (a screenshot), as 0xRRGGBB.
+function pngPixels(png) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const compressed = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8);
+    const data = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') [width, height, channels] = [data.readUInt32BE(0), data.readUInt32BE(4), data[9] === 6 ? 4 : 3];
+    if (type === 'IDAT') compressed.push(data);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(compressed));
+  const stride = width * channels, rows = [];
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const previous = y > 0 ? rows[y - 1] : Buffer.alloc(stride), row = Buffer.alloc(stride);
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? row[i - channels] : 0, up = previous[i], upLeft = i >= channels ? previous[i - channels] : 0;
+      const predictor = [0, left, up, (left + up) >> 1, paeth(left, up, upLeft)][filter];
+      row[i] = (line[i] + predictor) & 255;
+    }
+    rows.push(row);
+  }
+  return rows.flatMap((row) => Array.from({ length: width }, (_, x) => (row[x * channels] << 16) | (row[x * channels + 1] << 8) | row[x * channels + 2]));
+}
+
+// The colours seen on the cursor's two dot rows of a cell over a second,
+// one set of colours a look, as the page shows them (the screen's shots).
+async function cursorRowsSeen(page, column, row) {
+  const clip = await page.evaluate((column, row) => {
+    const canvas = document.getElementById('canvas');
+    const scale = canvas.clientWidth / canvas.width;
+    const fittedWidth = Math.min(canvas.width, Math.floor(canvas.height * 4 / 3));
+    const fittedHeight = Math.floor(fittedWidth * 3 / 4);
+    const left = (canvas.width - fittedWidth) / 2 + (column - 1) * fittedWidth / 80;
+    const top = (canvas.height - fittedHeight) / 2 + (row * 16 - 2) * fittedHeight / 400;
+    const box = canvas.getBoundingClientRect();
+    // Inside the rows by a pixel, past the edges that the scale blends.
+    return { x: Math.ceil(box.left + left * scale) + 1, y: Math.ceil(box.top + top * scale) + 1,
+             width: Math.floor(fittedWidth * scale / 80) - 3, height: Math.max(1, Math.floor(2 * fittedHeight * scale / 400) - 2) };
+  }, column, row);
+  const looks = [];
+  const end = Date.now() + 1000;
+  while (Date.now() < end) {
+    const shot = await page.screenshot({ clip, type: 'png', captureBeyondViewport: false });
+    looks.push([...new Set(pngPixels(Buffer.from(shot)))].map((colour) => colour.toString(16).padStart(6, '0')).sort().join(','));
+  }
+  return looks;
+}
+
 async function heardMusic(page) {
   for (let tries = 0; tries < 100; ++tries) {
     const loudest = await page.evaluate(() => {
@@ -139,12 +210,15 @@ async function heardMusic(page) {
   return false;
 }
 
-async function toMainMenu(page) {
+// The main menu's title in each language, at its place.
+const menuTitle = { fi: 'Kolvaro-valikko: ', en: "Kolvaro's menu: " };
+
+async function toMainMenu(page, language = 'fi') {
   await waitForTextAt(page, 30, 20, 'pReZEnTz:');
   await press(page, 'x');
   await waitFor(page, 'the stars', (text) => text.includes('∙'));
   await press(page, 'Space');
-  await waitForTextAt(page, 23, 24, 'No, Kuolevainen...tee valintasi?!?');
+  await waitForTextAt(page, 28, 4, menuTitle[language]);
 }
 
 async function message(page, expected) {
@@ -159,7 +233,7 @@ async function loadFile(page, file) {
 
 // P at the status screen, K to leave and E not to save: the program ends,
 // and the page's button starts it again up to the main menu.
-async function quitAndPlayAgain(page) {
+async function quitAndPlayAgain(page, language = 'fi') {
   await press(page, 'p');
   await waitForTextAt(page, 25, 25, 'Oletko ihan varma?(K/E)');
   await press(page, 'k');
@@ -167,7 +241,7 @@ async function quitAndPlayAgain(page) {
   await press(page, 'e');
   await page.waitForSelector('#again:not([hidden])');
   await page.click('#again');
-  await toMainMenu(page);
+  await toMainMenu(page, language);
 }
 
 test('a player\'s visits in a browser', async (t) => {
@@ -223,10 +297,25 @@ test('a player\'s visits in a browser', async (t) => {
     browser = await launch(profile);
     page = await open(browser, address);
 
-    await t.test('after a browser restart the intro comes without the chooser, and 2 resumes the game', async () => {
+    await t.test('after a browser restart the intro comes without the chooser', async () => {
       const first = await waitFor(page, 'a first screen', (text) => text.trim() !== '');
       assert.ok(!first.includes('Kolvaro setup!!!'), 'the sound chooser does not show again');
       await toMainMenu(page);
+    });
+
+    await t.test('at rest at the main menu the canvas is left as it is while the cursor blinks after the prompt', async () => {
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      const putsBefore = await page.evaluate(() => window.vompCanvasPuts);
+      // The prompt ends at column 56 of row 24; the cursor stands after it,
+      // in the foreground colour of its cell, the brown the intro left there.
+      const looks = await cursorRowsSeen(page, 57, 24);
+      assert.equal(await page.evaluate(() => window.vompCanvasPuts), putsBefore, 'no picture is put on the canvas');
+      assert.ok(looks.includes('aa5500') && looks.includes('000000'),
+                `the cursor's rows show brown and black in turn: ${JSON.stringify(looks)}`);
+      assert.ok(looks.every((look) => look === 'aa5500' || look === '000000'), `nothing else: ${JSON.stringify(looks)}`);
+    });
+
+    await t.test('2 resumes the saved game', async () => {
       await press(page, '2');
       await waitForTextAt(page, 1, 6, 'Valmis.');
       await press(page, 'Space');
@@ -254,6 +343,63 @@ test('a player\'s visits in a browser', async (t) => {
       await waitForTextAt(page, 1, 6, 'Valmis.');
       await press(page, 'Space');
       await reachStatusScreen(page, 'Lämpöpäät');
+    });
+
+    await t.test('a save that the storage refuses is a failed write on row 25, and the old save stays', async () => {
+      // The browser's storage full, as its quota error says (an override of
+      // the origin's quota is not checked against a file that keeps its size).
+      await page.evaluate(() => {
+        window.vompPut = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = () => { throw new DOMException('the storage is full', 'QuotaExceededError'); };
+      });
+      await press(page, 'p');
+      await waitForTextAt(page, 25, 25, 'Oletko ihan varma?(K/E)');
+      await press(page, 'k');
+      await waitForTextAt(page, 20, 25, 'Haluatko tallentaa pelisi ennen kun lopetat?(K/E)');
+      await press(page, 'k');
+      const refused = await waitFor(page, 'the failed write', (text) => rowText(text, 25).includes('Yritetäänkö uudelleen?(K/E)'));
+      assert.equal(rowText(refused, 25).trimEnd(), 'vomp.sav: levy on täynnä. Yritetäänkö uudelleen?(K/E)');
+      const stored = await page.evaluate(() => new Promise((resolve, reject) => {
+        const opening = indexedDB.open('vomp');
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const reading = opening.result.transaction('files').objectStore('files').get('vomp.sav');
+          reading.onsuccess = () => resolve(Array.from(new Uint8Array(reading.result)));
+        };
+      }));
+      const inFolder = await page.evaluate(() => Array.from(window.vompCurrent().FS.readFile('/vomp/vomp.sav')));
+      const old = fs.readFileSync(path.join(fixtures, 'dos_vomp.sav'));
+      assert.deepEqual(Buffer.from(stored), old, 'the storage keeps the old save');
+      assert.deepEqual(Buffer.from(inFolder), old, 'the folder keeps the old save');
+      // With room again, K writes it.
+      await page.evaluate(() => { IDBObjectStore.prototype.put = window.vompPut; });
+      await press(page, 'k');
+      await waitForTextAt(page, 1, 6, 'Valmis.');
+      await press(page, 'Space');
+      await page.waitForSelector('#again:not([hidden])');
+      await page.click('#again');
+      await toMainMenu(page);
+      await press(page, '2');
+      await waitForTextAt(page, 1, 6, 'Valmis.');
+      await press(page, 'Space');
+      await reachStatusScreen(page, 'Lämpöpäät');
+    });
+
+    await t.test('English, chosen under the screen, waits for the game\'s end, then stays through a reload', async () => {
+      const inProgress = () => page.evaluate(() => window.vompCurrent()._vomp_game_in_progress());
+      await page.click('#language-en');
+      assert.match(await page.$eval('#language-note', (note) => note.textContent), /next start/);
+      assert.ok(rowText(await screenText(page), 1).includes('Lämpöpäät-Valikko.'), 'the game goes on in Finnish');
+      await quitAndPlayAgain(page, 'en');
+      await waitForTextAt(page, 26, 7, '║ 1.Start the game!   ║');
+      assert.equal(await inProgress(), 0);
+      await page.reload();
+      await toMainMenu(page, 'en');
+      assert.equal(await page.$eval('#language-en', (button) => button.getAttribute('aria-pressed')), 'true');
+      // A new game chosen from the English menu is a game in progress.
+      await press(page, '1');
+      await waitForTextAt(page, 2, 5, 'Your name: ');
+      assert.equal(await inProgress(), 1);
     });
   } finally {
     await browser.close();
