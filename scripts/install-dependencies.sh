@@ -9,7 +9,7 @@ packages=(
     googletest libgtest-dev
     tmux
     ncurses-term
-    dpkg-dev lintian desktop-file-utils appstream file unifont
+    dpkg-dev lintian desktop-file-utils appstream file unifont vgabios
     clang libclang-rt-14-dev
     xvfb xdotool imagemagick python3
 )
