@@ -1,4 +1,4 @@
 #include "game/shell.h"
 #include "platform/run.h"
 
-int main() { return platform::run_on_console(run_main_menu); }
+int main() { return platform::run_on_console(run_main_menu, platform::LastScreen::stays); }

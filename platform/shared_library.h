@@ -24,6 +24,9 @@ public:
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
     bool loaded() const { return handle_ != nullptr; }
+    // Leaves the library loaded for the rest of the process, for a thread
+    // that may still run in it.
+    void keep_loaded() { handle_ = nullptr; }
 
     // The function of that name, typed as `Function` (for example
     // decltype(&SDL_Init)), or nullptr when the library lacks it.

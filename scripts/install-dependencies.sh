@@ -11,7 +11,7 @@ packages=(
     ncurses-term
     dpkg-dev lintian desktop-file-utils appstream file unifont vgabios
     clang libclang-rt-14-dev
-    xvfb xdotool imagemagick python3
+    xvfb xfonts-base x11-utils xdotool imagemagick python3
 )
 
 missing=()
