@@ -13,7 +13,8 @@ public:
     template <class... Names>
     explicit SharedLibrary(const char* name, Names... other_names) {
         for (const char* candidate : {name, other_names...}) {
-            handle_ = dlopen(candidate, RTLD_NOW | RTLD_LOCAL);
+            // Lazily: the functions a run never calls are never bound.
+            handle_ = dlopen(candidate, RTLD_LAZY | RTLD_LOCAL);
             if (handle_ != nullptr) break;
         }
     }

@@ -70,6 +70,14 @@ void scale_sharp(const TextModePicture& picture, int target_width, int target_he
         std::uint8_t* out = target + static_cast<std::ptrdiff_t>(region.y + row) * target_pitch + region.x * 4;
         const int row_begin = rows.offset[row];
         const int row_taps = rows.offset[row + 1] - row_begin;
+        // A row that covers the same dots as the one above in the same
+        // shares is the same row: most rows when the picture is enlarged.
+        if (row > 0 && rows.first_dot[row] == rows.first_dot[row - 1] &&
+            std::equal(rows.weights.begin() + row_begin, rows.weights.begin() + rows.offset[row + 1],
+                       rows.weights.begin() + rows.offset[row - 1], rows.weights.begin() + row_begin)) {
+            std::memcpy(out, out - target_pitch, static_cast<std::size_t>(region.width) * 4);
+            continue;
+        }
         const std::uint32_t* first_line = &picture.pixels[rows.first_dot[row] * picture_width];
         for (int column = 0; column < region.width; ++column, out += 4) {
             const int column_begin = columns.offset[column];
