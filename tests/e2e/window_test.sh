@@ -187,6 +187,26 @@ code=$(game_exit_code)
 [ "$code" = 130 ] || window_fail "Ctrl-C ended with $code, not 130"
 [ -z "$(question_box)" ] || window_fail "Ctrl-C asked a question"
 
+# --- the sound chooser opens where VOMP_WINDOW_PLACE says and tells at its
+# end where it was, as the launcher passes it on to the game
+(
+    cd "$E2E_DIR"
+    VOMP_DISPLAY=window VOMP_WINDOW_PLACE=100,50,800,600,0 VOMP_WINDOW_REPORT=3 "$SETUP" \
+        3>"$E2E_DIR/place" 2>"$E2E_DIR/stderr" || echo "$?" >"$E2E_DIR/setup_failed"
+) &
+chooser=$!
+window=$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name '^VOMP$' | head -n 1)
+[ -n "$window" ] || window_fail "the sound chooser showed no window"
+placed=$(xdotool getwindowgeometry "$window" | tr -s ' ' | tr '\n' ' ')
+[[ "$placed" == *"Position: 100,50 "*"Geometry: 800x600 "* ]] || window_fail "the chooser's window was at $placed"
+xdotool windowfocus --sync "$window"
+keys 1
+xdotool type --delay 30 "ei"
+keys Return
+wait "$chooser"
+[ ! -e "$E2E_DIR/setup_failed" ] || window_fail "the chooser ended with $(cat "$E2E_DIR/setup_failed")"
+[ "$(cat "$E2E_DIR/place")" = "100,50,800,600,0" ] || window_fail "the chooser reported \"$(cat "$E2E_DIR/place")\""
+
 # --- a font file that is empty or cut short is no font
 : >"$E2E_DIR/empty.bin"
 head -c 12000 /usr/share/vgabios/vgabios.bin >"$E2E_DIR/truncated.bin"
