@@ -213,6 +213,17 @@ int WindowBackend::Window::milliseconds_to_next_blink() const {
     return next < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(next - now, 0));
 }
 
+int WindowBackend::Window::milliseconds_to_next_frame() const {
+    const auto next = last_frame + std::chrono::microseconds(1'000'000 / 60);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()).count();
+    return static_cast<int>(std::max<std::int64_t>(left, 0));
+}
+
+bool WindowBackend::Window::change_pending() const {
+    return blink_phases_at(elapsed_milliseconds()) != drawn.phases ||
+           std::memcmp(&latest, &drawn.screen, sizeof(Screen)) != 0;
+}
+
 // Read at every frame: the drawable as the display has it, within the surface.
 Rectangle WindowBackend::Window::drawable_size(const SDL_Surface& surface) const {
     int width = surface.w;
@@ -288,6 +299,7 @@ void WindowBackend::Window::draw() {
         sdl.SDL_UpdateWindowSurfaceRects(window, updated.data(), static_cast<int>(updated.size()));
     }
     exposed = false;
+    last_frame = std::chrono::steady_clock::now();
     drawn = now;
     placed = fitted;
     drawn_surface = surface;
@@ -316,7 +328,7 @@ WindowBackend::~WindowBackend() {
 
 void WindowBackend::show(const Screen& screen) {
     window_->latest = screen;
-    window_->draw();
+    if (window_->milliseconds_to_next_frame() == 0) window_->draw();
 }
 
 int WindowBackend::read_key() {
@@ -334,20 +346,26 @@ int WindowBackend::read_key() {
 
 bool WindowBackend::key_waiting() {
     window_->collect_events(0);
-    window_->draw();
+    if (window_->milliseconds_to_next_frame() == 0) window_->draw();
     return !window_->keys.empty();
 }
 
+// A change that comes within a frame of the last waits for the next frame,
+// which the wait sleeps until if it lasts that long.
 void WindowBackend::wait(int milliseconds) {
     Window& window = *window_;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
-        window.draw();
+        const int to_next_frame = window.milliseconds_to_next_frame();
+        if (to_next_frame == 0) window.draw();
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
         if (left <= 0) return;
+        int timeout = static_cast<int>(left);
         const int blink = window.milliseconds_to_next_blink();
-        window.collect_events(blink < 0 ? static_cast<int>(left) : std::min(blink, static_cast<int>(left)));
+        if (blink >= 0) timeout = std::min(timeout, blink);
+        if (to_next_frame > 0 && window.change_pending()) timeout = std::min(timeout, to_next_frame);
+        window.collect_events(timeout);
     }
 }
 

@@ -61,6 +61,7 @@ struct WindowBackend::Window {
 
     Font font;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last_frame;  // when a frame was last sent
     Screen latest;              // the grid as the program last showed it
     Showing drawn;              // what the picture shows
     bool full_frame_due = true;  // the window's contents are to be drawn whole
@@ -98,6 +99,11 @@ struct WindowBackend::Window {
     // The milliseconds to sleep before the picture next changes by itself,
     // or -1 when it never will.
     int milliseconds_to_next_blink() const;
+    // Frames go out at most 60 times a second while the program only waits:
+    // the milliseconds until the next may, 0 when it may now.
+    int milliseconds_to_next_frame() const;
+    // Whether the grid or the blink holds a change that no frame has shown yet.
+    bool change_pending() const;
     Rectangle drawable_size(const SDL_Surface& surface) const;
     void draw();
     void toggle_full_screen();
