@@ -16,6 +16,9 @@ five runs of:
   server's share over the same seconds, for the programs in a window;
 - peak memory: the resident set's high-water mark (VmHWM).
 
+With --stars, also the window in the intro's star phase (a key at the
+first screen through XTEST, then the title's dots until the stars come).
+
 CPU is read from /proc/PID/task/*/schedstat (nanoseconds, all threads).
 The runs of the programs take turns, round after round. A benchmark, not a
 test: it asserts nothing. Standard library only.
@@ -37,6 +40,7 @@ import time
 RUNS = 5
 SETTLE_SECONDS = 1.0
 IDLE_SECONDS = 5.0
+STARS_AFTER_SECONDS = 95  # from the key at the first screen: 1000 quiet passes and the dots
 TIMEOUT_SECONDS = 15.0
 NO_SOUND, SOUND_BLASTER = "112", "2"  # the setup.cfg choices
 
@@ -97,6 +101,18 @@ class VirtualDisplay:
             found = found or struct.unpack_from("i", self.event.raw)[0] == self.MAP_NOTIFY
         return found
 
+    def press_key(self, keysym):
+        """A key press and release through XTEST, to the window under the pointer
+        (the middle of the screen, where the window opens)."""
+        test = ctypes.CDLL("libXtst.so.6")
+        test.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        code = self.x11.XKeysymToKeycode(self.connection, keysym)
+        for down in (1, 0):
+            test.XTestFakeKeyEvent(self.connection, code, down, 0)
+        self.x11.XFlush(self.connection)
+
     def forget_events(self):
         self._mapped()
 
@@ -152,7 +168,7 @@ def game_folder(build, data, setup_choice):
     return folder
 
 
-def run_in_window(display, command, folder, extra_environment=None):
+def run_in_window(display, command, folder, extra_environment=None, before_rest=None):
     environment = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy", **(extra_environment or {}))
     display.forget_events()
     start = time.monotonic()
@@ -162,6 +178,8 @@ def run_in_window(display, command, folder, extra_environment=None):
         mapped = display.wait_for_map(start + TIMEOUT_SECONDS)
         if mapped is None:
             raise RuntimeError(f"{command[0]} showed no window")
+        if before_rest:
+            before_rest()
         idle, memory, server_idle = at_rest(process, server=display.server)
         return mapped - start, idle, memory, server_idle
     finally:
@@ -205,6 +223,8 @@ def main():
     parser.add_argument("--build", required=True, help="the build folder holding vomp and vomp.cfg")
     parser.add_argument("--data", required=True, help="the hall of fame vomp.dat delivered with the game")
     parser.add_argument("--runs", type=int, default=RUNS, help=f"runs of each program ({RUNS})")
+    parser.add_argument("--stars", action="store_true",
+                        help=f"also the window in the intro's star phase (each run waits {STARS_AFTER_SECONDS} s for it)")
     arguments = parser.parse_args()
     vomp = os.path.join(arguments.build, "vomp")
 
@@ -223,6 +243,14 @@ def main():
             if dosbox:
                 runs.setdefault(("dosbox", NO_SOUND), []).append(
                     run_in_window(display, [dosbox], home, {"HOME": home}))
+        if arguments.stars:
+            def to_the_stars():
+                time.sleep(1.0)
+                display.press_key(0x78)  # x: past the first screen, to the title and its dots
+                time.sleep(STARS_AFTER_SECONDS)
+            for _ in range(arguments.runs):
+                runs.setdefault(("window", "stars"), []).append(
+                    run_in_window(display, [vomp], folders[NO_SOUND], {"VOMP_DISPLAY": "window"}, to_the_stars))
         figures = {key: medians(found) for key, found in runs.items()}
     finally:
         display.close()
@@ -241,6 +269,8 @@ def main():
         ("  X server meanwhile", NO_SOUND, 3, lambda value: "-" if value != value else f"{value * 100:.3f} %"),
         ("CPU at rest, music", SOUND_BLASTER, 1, lambda value: f"{value * 100:.3f} %"),
         ("  X server meanwhile", SOUND_BLASTER, 3, lambda value: "-" if value != value else f"{value * 100:.3f} %"),
+        ("star phase, no music", "stars", 1, lambda value: f"{value * 100:.3f} %"),
+        ("  X server meanwhile", "stars", 3, lambda value: f"{value * 100:.3f} %"),
         ("peak memory, no music", NO_SOUND, 2, lambda value: f"{value:.1f} MiB"),
         ("peak memory, music", SOUND_BLASTER, 2, lambda value: f"{value:.1f} MiB"),
     ]
@@ -249,6 +279,8 @@ def main():
     print(f"{'':24}" + "".join(f"{column:>14}" for column in columns) +
           (f"{'window/dosbox':>15}" if "dosbox" in columns else ""))
     for label, choice, index, form in rows:
+        if choice == "stars" and ("window", "stars") not in figures:
+            continue
         line = f"{label:24}" + "".join(f"{cell(column, choice, index, form):>14}" for column in columns)
         window, peer = figures.get(("window", choice)), figures.get(("dosbox", NO_SOUND))
         if "dosbox" in columns and window and peer and choice == NO_SOUND and peer[index] > 0:
