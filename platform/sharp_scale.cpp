@@ -127,14 +127,4 @@ Rectangle scaled_region(Rectangle dots, int target_width, int target_height) {
     return {left, top, right - left, bottom - top};
 }
 
-Rectangle bounding_rectangle(Rectangle first, Rectangle second) {
-    if (first.width <= 0 || first.height <= 0) return second;
-    if (second.width <= 0 || second.height <= 0) return first;
-    const int left = std::min(first.x, second.x);
-    const int top = std::min(first.y, second.y);
-    const int right = std::max(first.x + first.width, second.x + second.width);
-    const int bottom = std::max(first.y + first.height, second.y + second.height);
-    return {left, top, right - left, bottom - top};
-}
-
 }  // namespace platform

@@ -20,7 +20,4 @@ void scale_sharp(const TextModePicture& picture, int target_width, int target_he
 // The target pixels that a rectangle of the picture's dots touches.
 Rectangle scaled_region(Rectangle dots, int target_width, int target_height);
 
-// The smallest rectangle that holds both (an empty one holds nothing).
-Rectangle bounding_rectangle(Rectangle first, Rectangle second);
-
 }  // namespace platform
