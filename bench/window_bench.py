@@ -9,12 +9,19 @@ five runs of:
 - exec to first frame: from starting the program to its window being mapped
   (the window is mapped for the first frame, which follows at once), or to
   the intro's "pReZEnTz:" arriving on the terminal;
-- idle CPU at rest: the share of one core used while the program waits at
-  the intro for a key, without music and with it (SDL's dummy audio driver,
-  which mixes in real time and plays nowhere);
+- CPU at rest: the share of one core used while the program waits at the
+  intro's first screen for a key (nothing moves there but the blinking
+  cursor, as at the main menu), without music and with it (SDL's dummy
+  audio driver, which mixes in real time and plays nowhere); and the X
+  server's share over the same seconds, for the programs in a window;
 - peak memory: the resident set's high-water mark (VmHWM).
 
-A benchmark, not a test: it asserts nothing. Standard library only.
+With --stars, also the window in the intro's star phase (a key at the
+first screen through XTEST, then the title's dots until the stars come).
+
+CPU is read from /proc/PID/task/*/schedstat (nanoseconds, all threads).
+The runs of the programs take turns, round after round. A benchmark, not a
+test: it asserts nothing. Standard library only.
 """
 
 import argparse
@@ -33,14 +40,21 @@ import time
 RUNS = 5
 SETTLE_SECONDS = 1.0
 IDLE_SECONDS = 5.0
+STARS_AFTER_SECONDS = 95  # from the key at the first screen: 1000 quiet passes and the dots
 TIMEOUT_SECONDS = 15.0
 NO_SOUND, SOUND_BLASTER = "112", "2"  # the setup.cfg choices
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """The CPU time of all of the process's threads, to the nanosecond."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                total += int(schedstat.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return total / 1e9
 
 
 def peak_memory_mib(pid):
@@ -87,6 +101,18 @@ class VirtualDisplay:
             found = found or struct.unpack_from("i", self.event.raw)[0] == self.MAP_NOTIFY
         return found
 
+    def press_key(self, keysym):
+        """A key press and release through XTEST, to the window under the pointer
+        (the middle of the screen, where the window opens)."""
+        test = ctypes.CDLL("libXtst.so.6")
+        test.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        code = self.x11.XKeysymToKeycode(self.connection, keysym)
+        for down in (1, 0):
+            test.XTestFakeKeyEvent(self.connection, code, down, 0)
+        self.x11.XFlush(self.connection)
+
     def forget_events(self):
         self._mapped()
 
@@ -104,8 +130,9 @@ class VirtualDisplay:
         self.server.wait()
 
 
-def at_rest(process, drain=None):
-    """Idle CPU (share of a core) and peak memory once the program rests."""
+def at_rest(process, drain=None, server=None):
+    """Idle CPU (share of a core), the X server's over the same time, and
+    peak memory once the program rests."""
     def sleep(seconds):
         end = time.monotonic() + seconds
         while time.monotonic() < end:
@@ -114,10 +141,13 @@ def at_rest(process, drain=None):
             else:
                 drain(end - time.monotonic())
     sleep(SETTLE_SECONDS)
+    server_before = cpu_seconds(server.pid) if server else 0.0
     cpu_before, wall_before = cpu_seconds(process.pid), time.monotonic()
     sleep(IDLE_SECONDS)
-    idle = (cpu_seconds(process.pid) - cpu_before) / (time.monotonic() - wall_before)
-    return idle, peak_memory_mib(process.pid)
+    wall = time.monotonic() - wall_before
+    idle = (cpu_seconds(process.pid) - cpu_before) / wall
+    server_idle = (cpu_seconds(server.pid) - server_before) / wall if server else float("nan")
+    return idle, peak_memory_mib(process.pid), server_idle
 
 
 def stop(process):
@@ -138,7 +168,7 @@ def game_folder(build, data, setup_choice):
     return folder
 
 
-def run_in_window(display, command, folder, extra_environment=None):
+def run_in_window(display, command, folder, extra_environment=None, before_rest=None):
     environment = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy", **(extra_environment or {}))
     display.forget_events()
     start = time.monotonic()
@@ -148,8 +178,10 @@ def run_in_window(display, command, folder, extra_environment=None):
         mapped = display.wait_for_map(start + TIMEOUT_SECONDS)
         if mapped is None:
             raise RuntimeError(f"{command[0]} showed no window")
-        idle, memory = at_rest(process)
-        return mapped - start, idle, memory
+        if before_rest:
+            before_rest()
+        idle, memory, server_idle = at_rest(process, server=display.server)
+        return mapped - start, idle, memory, server_idle
     finally:
         stop(process)
 
@@ -175,8 +207,8 @@ def run_in_terminal(vomp, folder):
                 raise RuntimeError("the intro did not reach the terminal")
             shown += drain(start + TIMEOUT_SECONDS - time.monotonic())
         first_frame = time.monotonic() - start
-        idle, memory = at_rest(process, drain)
-        return first_frame, idle, memory
+        idle, memory, _ = at_rest(process, drain)
+        return first_frame, idle, memory, float("nan")
     finally:
         stop(process)
         os.close(controller)
@@ -190,6 +222,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", required=True, help="the build folder holding vomp and vomp.cfg")
     parser.add_argument("--data", required=True, help="the hall of fame vomp.dat delivered with the game")
+    parser.add_argument("--runs", type=int, default=RUNS, help=f"runs of each program ({RUNS})")
+    parser.add_argument("--stars", action="store_true",
+                        help=f"also the window in the intro's star phase (each run waits {STARS_AFTER_SECONDS} s for it)")
     arguments = parser.parse_args()
     vomp = os.path.join(arguments.build, "vomp")
 
@@ -198,14 +233,25 @@ def main():
     home = tempfile.mkdtemp(prefix="vomp-bench-home-")  # dosbox writes its configuration there
     try:
         figures = {}
-        for choice in (NO_SOUND, SOUND_BLASTER):
-            figures["window", choice] = medians(
-                [run_in_window(display, [vomp], folders[choice], {"VOMP_DISPLAY": "window"}) for _ in range(RUNS)])
-            figures["terminal", choice] = medians([run_in_terminal(vomp, folders[choice]) for _ in range(RUNS)])
+        runs = {}
         dosbox = shutil.which("dosbox")
-        if dosbox:
-            figures["dosbox", NO_SOUND] = medians(
-                [run_in_window(display, [dosbox], home, {"HOME": home}) for _ in range(RUNS)])
+        for _ in range(arguments.runs):
+            for choice in (NO_SOUND, SOUND_BLASTER):
+                runs.setdefault(("window", choice), []).append(
+                    run_in_window(display, [vomp], folders[choice], {"VOMP_DISPLAY": "window"}))
+                runs.setdefault(("terminal", choice), []).append(run_in_terminal(vomp, folders[choice]))
+            if dosbox:
+                runs.setdefault(("dosbox", NO_SOUND), []).append(
+                    run_in_window(display, [dosbox], home, {"HOME": home}))
+        if arguments.stars:
+            def to_the_stars():
+                time.sleep(1.0)
+                display.press_key(0x78)  # x: past the first screen, to the title and its dots
+                time.sleep(STARS_AFTER_SECONDS)
+            for _ in range(arguments.runs):
+                runs.setdefault(("window", "stars"), []).append(
+                    run_in_window(display, [vomp], folders[NO_SOUND], {"VOMP_DISPLAY": "window"}, to_the_stars))
+        figures = {key: medians(found) for key, found in runs.items()}
     finally:
         display.close()
         for folder in (*folders.values(), home):
@@ -218,17 +264,28 @@ def main():
         return form(found[index]) if found else "-"
 
     rows = [
-        ("exec to first frame", NO_SOUND, 0, lambda value: f"{value * 1000:.0f} ms"),
-        ("idle CPU, no music", NO_SOUND, 1, lambda value: f"{value * 100:.2f} %"),
-        ("idle CPU, music", SOUND_BLASTER, 1, lambda value: f"{value * 100:.2f} %"),
+        ("exec to first frame", NO_SOUND, 0, lambda value: f"{value * 1000:.1f} ms"),
+        ("CPU at rest, no music", NO_SOUND, 1, lambda value: f"{value * 100:.3f} %"),
+        ("  X server meanwhile", NO_SOUND, 3, lambda value: "-" if value != value else f"{value * 100:.3f} %"),
+        ("CPU at rest, music", SOUND_BLASTER, 1, lambda value: f"{value * 100:.3f} %"),
+        ("  X server meanwhile", SOUND_BLASTER, 3, lambda value: "-" if value != value else f"{value * 100:.3f} %"),
+        ("star phase, no music", "stars", 1, lambda value: f"{value * 100:.3f} %"),
+        ("  X server meanwhile", "stars", 3, lambda value: f"{value * 100:.3f} %"),
         ("peak memory, no music", NO_SOUND, 2, lambda value: f"{value:.1f} MiB"),
         ("peak memory, music", SOUND_BLASTER, 2, lambda value: f"{value:.1f} MiB"),
     ]
-    print(f"medians of {RUNS} runs; idle over {IDLE_SECONDS:.0f} s at the intro (dosbox: at its prompt, "
-          "its emulated sound always on)")
-    print(f"{'':24}" + "".join(f"{column:>14}" for column in columns))
+    print(f"medians of {arguments.runs} runs, taking turns; at rest over {IDLE_SECONDS:.0f} s at the intro's first screen, "
+          "its cursor blinking (dosbox: at its prompt, its emulated sound always on)")
+    print(f"{'':24}" + "".join(f"{column:>14}" for column in columns) +
+          (f"{'window/dosbox':>15}" if "dosbox" in columns else ""))
     for label, choice, index, form in rows:
-        print(f"{label:24}" + "".join(f"{cell(column, choice, index, form):>14}" for column in columns))
+        if choice == "stars" and ("window", "stars") not in figures:
+            continue
+        line = f"{label:24}" + "".join(f"{cell(column, choice, index, form):>14}" for column in columns)
+        window, peer = figures.get(("window", choice)), figures.get(("dosbox", NO_SOUND))
+        if "dosbox" in columns and window and peer and choice == NO_SOUND and peer[index] > 0:
+            line += f"{window[index] / peer[index]:>15.3f}"
+        print(line)
 
 
 if __name__ == "__main__":

@@ -44,10 +44,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The game opens SDL2 and libxmp at run time, where dpkg-shlibdeps cannot
-# see them; the window's font comes from unifont.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libxmp4, unifont")
-# The desktop entry's "Play in a Terminal" action opens one.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "x-terminal-emulator")
+# see them; the window's font is the VGA's, from vgabios (Unifont's serves
+# when it is missing).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libxmp4, vgabios")
+# The desktop entry's "Play in a Terminal" action opens an xterm of 80x25.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xterm, unifont")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[band-management game in Finnish, in text mode
 VOMP is a single-player business simulation full of jokes: name yourself
 and your band and try to make the band world famous, one day at a time.

@@ -23,6 +23,15 @@ using namespace platform;
 
 namespace {
 
+// What the window asks when the desktop would close it during a game: the
+// game is not saved, and the player may go on.
+constexpr CloseQuestion unsaved_game_question{
+    "VOMP",
+    "Peli on kesken, eikä sitä ole tallennettu. Lopetetaanko silti?",
+    "Lopeta",
+    "Jatka peliä",
+};
+
 // 16-bit counters wrap as they did on the old machine.
 void add_16(std::int16_t& field, int amount) { field = static_cast<std::int16_t>(field + amount); }
 
@@ -126,9 +135,8 @@ void offer_to_save() {
     if (ask_yes_no(20, 25, translated("Haluatko tallentaa pelisi ennen kun lopetat?(K/E)"))) save_game();
 }
 
-}  // namespace
-
-void run_day_loop() {
+// The game from its start through the save offer, while a close would lose it.
+void play_until_the_game_ends() {
     clear_screen();
     const Date started = today();
     game.start_year = static_cast<std::int16_t>(started.year);
@@ -145,6 +153,15 @@ void run_day_loop() {
     }
 
     offer_to_save();
+}
+
+}  // namespace
+
+void run_day_loop() {
+    {
+        const AskBeforeClosing asking(unsaved_game_question);
+        play_until_the_game_ends();
+    }
     update_hall_of_fame();
 }
 

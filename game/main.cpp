@@ -4,5 +4,5 @@
 
 int main() {
     set_language_from_environment();
-    return platform::run_on_console(run_main_menu);
+    return platform::run_on_console(run_main_menu, platform::LastScreen::stays);
 }

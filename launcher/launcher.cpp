@@ -404,6 +404,29 @@ int run_and_wait(Command command, const fs::path& program) {
     return code;
 }
 
+// Runs the sound chooser in its window, which tells at its end where it was
+// (VOMP_WINDOW_REPORT: a descriptor to write to); the game's window then
+// opens there (VOMP_WINDOW_PLACE), so that to the player the two are one.
+int run_and_take_window_place(Command command, const fs::path& program) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return run_and_wait(command, program);
+    const int report = fcntl(ends[1], F_DUPFD, 3);  // open in the chooser too
+    close(ends[1]);
+    if (report >= 0) setenv("VOMP_WINDOW_REPORT", std::to_string(report).c_str(), 1);
+    const int code = run_and_wait(command, program);
+    unsetenv("VOMP_WINDOW_REPORT");
+    if (report >= 0) close(report);
+    char place[96];
+    const ssize_t got = report >= 0 ? read(ends[0], place, sizeof place - 1) : -1;
+    close(ends[0]);
+    if (got > 0) {
+        place[got] = '\0';
+        place[std::strcspn(place, "\n")] = '\0';
+        setenv("VOMP_WINDOW_PLACE", place, 1);
+    }
+    return code;
+}
+
 fs::path launcher_folder() {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
@@ -472,7 +495,9 @@ int run(Command command, int argc, char** argv) {
     const bool sound_first = command == Command::choose_sound || options.choose_sound || !entry_exists("setup.cfg");
     const fs::path& last_program = command == Command::choose_sound ? files.setup_program : files.game_program;
     int code = 0;
-    if (sound_first && command == Command::play) code = run_and_wait(command, files.setup_program);
+    if (sound_first && command == Command::play)
+        code = window ? run_and_take_window_place(command, files.setup_program)
+                      : run_and_wait(command, files.setup_program);
     if (code == 0) {
         if (!window) {
             execl(last_program.c_str(), last_program.c_str(), static_cast<char*>(nullptr));

@@ -316,7 +316,7 @@ std::optional<Font> load_glyph_file(const std::string& path) {
 
 // The one start of both programs in the browser: on the canvas, with the
 // exit codes of the terminal. A report goes to the page under the screen.
-int run_on_console(int (*program)()) {
+int run_on_console(int (*program)(), LastScreen) {
     static const std::optional<Font> font = load_glyph_file(browser_font_path);
     if (!font) {
         std::fprintf(stderr, "cannot show the screen: %s is missing\n", browser_font_path);

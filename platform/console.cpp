@@ -177,4 +177,12 @@ void wait(int milliseconds) {
     backend().wait(milliseconds);
 }
 
+AskBeforeClosing::AskBeforeClosing(const CloseQuestion& question) {
+    if (console.backend != nullptr) console.backend->ask_before_closing(&question);
+}
+
+AskBeforeClosing::~AskBeforeClosing() {
+    if (console.backend != nullptr) console.backend->ask_before_closing(nullptr);
+}
+
 }  // namespace platform

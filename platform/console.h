@@ -76,6 +76,15 @@ struct Screen {
     Cell& at(int column, int row) { return cells[(row - 1) * screen_columns + (column - 1)]; }
 };
 
+// What a window asks before it closes on a request of the desktop: a yes
+// (quit) or no (go on) question in a box of the desktop's own.
+struct CloseQuestion {
+    std::string_view title;
+    std::string_view text;
+    std::string_view quit;
+    std::string_view go_on;
+};
+
 // What shows the console and delivers its keys: the terminal, or a test's
 // script.
 class Backend {
@@ -88,6 +97,9 @@ public:
     // Whether a key is waiting; the key stays waiting.
     virtual bool key_waiting() = 0;
     virtual void wait(int milliseconds) = 0;
+    // While `question` is set, a request to close the display asks it first
+    // (nullptr: a close ends the program at once). Only a window asks.
+    virtual void ask_before_closing(const CloseQuestion* question) { static_cast<void>(question); }
 };
 
 // The backend that shows the console; the console draws nowhere until one is
@@ -154,5 +166,15 @@ bool key_waiting();
 // line. Control characters are ignored and at most 255 characters are kept.
 std::string read_line();
 void wait(int milliseconds);
+
+// While one lives, closing the window asks `question` before the program
+// ends. The question must outlive it.
+class AskBeforeClosing {
+public:
+    explicit AskBeforeClosing(const CloseQuestion& question);
+    ~AskBeforeClosing();
+    AskBeforeClosing(const AskBeforeClosing&) = delete;
+    AskBeforeClosing& operator=(const AskBeforeClosing&) = delete;
+};
 
 }  // namespace platform

@@ -31,6 +31,7 @@ int HeadlessBackend::read_key() {
     keys_.pop_front();
     if (next.at > now_) now_ = next.at;
     idle_polls_ = 0;
+    close_question_at_last_read_ = close_question_;
     return next.code;
 }
 

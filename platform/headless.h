@@ -41,6 +41,11 @@ public:
     int read_key() override;
     bool key_waiting() override;
     void wait(int milliseconds) override;
+    void ask_before_closing(const CloseQuestion* question) override { close_question_ = question; }
+    // What a close of the window would ask now, or nullptr; and what it
+    // would have asked while the last key was read.
+    const CloseQuestion* close_question() const { return close_question_; }
+    const CloseQuestion* close_question_at_last_read() const { return close_question_at_last_read_; }
 
 private:
     struct ScriptedKey {
@@ -53,6 +58,8 @@ private:
     std::vector<int> waits_;
     int shows_ = 0;
     int idle_polls_ = 0;
+    const CloseQuestion* close_question_ = nullptr;
+    const CloseQuestion* close_question_at_last_read_ = nullptr;
 };
 
 // One row of the screen as UTF-8 text, 80 characters.

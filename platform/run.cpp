@@ -13,7 +13,7 @@
 namespace platform {
 namespace {
 
-int run_in_window(int (*program)()) {
+int run_in_window(int (*program)(), LastScreen last_screen) {
     std::unique_ptr<WindowBackend> backend;
     try {
         backend = std::make_unique<WindowBackend>();
@@ -21,7 +21,14 @@ int run_in_window(int (*program)()) {
         report(unavailable.what());
         return window_unavailable_exit_code;
     }
-    return run_attached(*backend, program, [] {});
+    return run_attached(
+        *backend,
+        [&] {
+            const int code = program();
+            if (last_screen == LastScreen::stays) backend->keep_last_screen();
+            return code;
+        },
+        [] {});
 }
 
 }  // namespace
@@ -37,9 +44,9 @@ int run_on_terminal(int (*program)()) {
         [&] { backend.restore(); });
 }
 
-int run_on_console(int (*program)()) {
+int run_on_console(int (*program)(), LastScreen last_screen) {
     const char* display = std::getenv("VOMP_DISPLAY");
-    if (display != nullptr && std::string_view(display) == "window") return run_in_window(program);
+    if (display != nullptr && std::string_view(display) == "window") return run_in_window(program, last_screen);
     return run_on_terminal(program);
 }
 

@@ -13,7 +13,8 @@ public:
     template <class... Names>
     explicit SharedLibrary(const char* name, Names... other_names) {
         for (const char* candidate : {name, other_names...}) {
-            handle_ = dlopen(candidate, RTLD_NOW | RTLD_LOCAL);
+            // Lazily: the functions a run never calls are never bound.
+            handle_ = dlopen(candidate, RTLD_LAZY | RTLD_LOCAL);
             if (handle_ != nullptr) break;
         }
     }
@@ -24,6 +25,9 @@ public:
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
     bool loaded() const { return handle_ != nullptr; }
+    // Leaves the library loaded for the rest of the process, for a thread
+    // that may still run in it.
+    void keep_loaded() { handle_ = nullptr; }
 
     // The function of that name, typed as `Function` (for example
     // decltype(&SDL_Init)), or nullptr when the library lacks it.

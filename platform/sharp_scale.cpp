@@ -7,98 +7,123 @@
 namespace platform {
 namespace {
 
-// The dots one output pixel covers along one axis, each with its share.
-// Measured in units where a dot is `target` long and a pixel `source` long,
-// the shares of a pixel add up to `source`.
-struct Span {
-    int first_dot = 0;
-    int shares[2] = {0, 0};  // a second dot only while pixels are no smaller than dots
-    std::vector<int> more;   // the shares of further dots, when pixels are larger
+// How the pixels of one axis cover the dots. Measured in units of which a
+// dot has `pixels` and a pixel `dots`, every overlap is a whole number and
+// the overlaps of one pixel add up to `dots`.
+struct AxisCover {
+    std::vector<int> first_dot;  // per pixel of the range
+    std::vector<int> offset;     // into weights; one more entry than pixels
+    std::vector<int> weights;    // the overlap of each dot in turn
 };
 
-Span span_of(int pixel, int source, int target) {
-    Span span;
-    const std::int64_t start = static_cast<std::int64_t>(pixel) * source;
-    const std::int64_t end = start + source;
-    span.first_dot = static_cast<int>(start / target);
-    int index = 0;
-    for (std::int64_t dot = span.first_dot; dot * target < end && dot < source; ++dot, ++index) {
-        const std::int64_t covered = std::min(end, (dot + 1) * target) - std::max(start, dot * target);
-        if (index < 2)
-            span.shares[index] = static_cast<int>(covered);
-        else
-            span.more.push_back(static_cast<int>(covered));
+AxisCover cover_of(int begin, int end, int dots, int pixels) {
+    AxisCover cover;
+    cover.offset.push_back(0);
+    for (int pixel = begin; pixel < end; ++pixel) {
+        const std::int64_t from = static_cast<std::int64_t>(pixel) * dots;
+        const std::int64_t to = from + dots;
+        const int first = static_cast<int>(from / pixels);
+        const int last = static_cast<int>((to - 1) / pixels);
+        cover.first_dot.push_back(first);
+        for (int dot = first; dot <= last; ++dot) {
+            const std::int64_t overlap = std::min<std::int64_t>(to, static_cast<std::int64_t>(dot + 1) * pixels) -
+                                         std::max<std::int64_t>(from, static_cast<std::int64_t>(dot) * pixels);
+            cover.weights.push_back(static_cast<int>(overlap));
+        }
+        cover.offset.push_back(static_cast<int>(cover.weights.size()));
     }
-    return span;
+    return cover;
 }
 
-int share(const Span& span, int index) { return index < 2 ? span.shares[index] : span.more[index - 2]; }
-int dots_in(const Span& span) { return 2 + static_cast<int>(span.more.size()); }
-
-void put(std::uint8_t* pixel, PixelFormat format, std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-    if (format == PixelFormat::rgba_bytes) {
-        pixel[0] = static_cast<std::uint8_t>(red);
-        pixel[1] = static_cast<std::uint8_t>(green);
-        pixel[2] = static_cast<std::uint8_t>(blue);
-        pixel[3] = 255;
-    } else {
-        const std::uint32_t word = red << 16 | green << 8 | blue;
-        std::memcpy(pixel, &word, sizeof word);
+void put(std::uint8_t* pixel, std::uint32_t colour, PixelFormat format) {
+    if (format == PixelFormat::xrgb8888) {
+        std::memcpy(pixel, &colour, sizeof colour);
+        return;
     }
+    pixel[0] = static_cast<std::uint8_t>(colour >> 16);
+    pixel[1] = static_cast<std::uint8_t>(colour >> 8);
+    pixel[2] = static_cast<std::uint8_t>(colour);
+    pixel[3] = 255;
+}
+
+std::uint32_t channel(std::uint32_t colour, int shift) { return colour >> shift & 0xFF; }
+
+Rectangle clipped(Rectangle region, int width, int height) {
+    const int left = std::clamp(region.x, 0, width);
+    const int top = std::clamp(region.y, 0, height);
+    const int right = std::clamp(region.x + std::max(region.width, 0), 0, width);
+    const int bottom = std::clamp(region.y + std::max(region.height, 0), 0, height);
+    return {left, top, right - left, bottom - top};
 }
 
 }  // namespace
 
 void scale_sharp(const TextModePicture& picture, int target_width, int target_height, Rectangle region,
                  PixelFormat format, std::uint8_t* target, int target_pitch) {
-    const int left = std::max(region.x, 0);
-    const int top = std::max(region.y, 0);
-    const int right = std::min(region.x + region.width, target_width);
-    const int bottom = std::min(region.y + region.height, target_height);
-    if (left >= right || top >= bottom) return;
+    region = clipped(region, target_width, target_height);
+    if (region.width == 0 || region.height == 0) return;
+    const AxisCover columns = cover_of(region.x, region.x + region.width, picture_width, target_width);
+    const AxisCover rows = cover_of(region.y, region.y + region.height, picture_height, target_height);
+    const std::uint32_t whole = static_cast<std::uint32_t>(picture_width) * picture_height;
 
-    std::vector<Span> columns;
-    columns.reserve(static_cast<std::size_t>(right - left));
-    for (int x = left; x < right; ++x) columns.push_back(span_of(x, picture_width, target_width));
-    const std::int64_t whole = static_cast<std::int64_t>(picture_width) * picture_height;
-
-    for (int y = top; y < bottom; ++y) {
-        const Span row = span_of(y, picture_height, target_height);
-        std::uint8_t* pixel = target + static_cast<std::ptrdiff_t>(y) * target_pitch + left * 4;
-        for (const Span& column : columns) {
-            std::int64_t red = 0, green = 0, blue = 0;
-            for (int dy = 0; dy < dots_in(row) && row.first_dot + dy < picture_height; ++dy) {
-                const int row_share = share(row, dy);
-                if (row_share == 0) continue;
-                const std::uint32_t* dots = &picture.pixels[(row.first_dot + dy) * picture_width];
-                for (int dx = 0; dx < dots_in(column) && column.first_dot + dx < picture_width; ++dx) {
-                    const std::int64_t weight = static_cast<std::int64_t>(row_share) * share(column, dx);
-                    if (weight == 0) continue;
-                    const std::uint32_t dot = dots[column.first_dot + dx];
-                    red += weight * (dot >> 16 & 0xFF);
-                    green += weight * (dot >> 8 & 0xFF);
-                    blue += weight * (dot & 0xFF);
+    for (int row = 0; row < region.height; ++row) {
+        std::uint8_t* out = target + static_cast<std::ptrdiff_t>(region.y + row) * target_pitch + region.x * 4;
+        const int row_begin = rows.offset[row];
+        const int row_taps = rows.offset[row + 1] - row_begin;
+        // A row that covers the same dots as the one above in the same
+        // shares is the same row: most rows when the picture is enlarged.
+        if (row > 0 && rows.first_dot[row] == rows.first_dot[row - 1] &&
+            std::equal(rows.weights.begin() + row_begin, rows.weights.begin() + rows.offset[row + 1],
+                       rows.weights.begin() + rows.offset[row - 1], rows.weights.begin() + row_begin)) {
+            std::memcpy(out, out - target_pitch, static_cast<std::size_t>(region.width) * 4);
+            continue;
+        }
+        const std::uint32_t* first_line = &picture.pixels[rows.first_dot[row] * picture_width];
+        for (int column = 0; column < region.width; ++column, out += 4) {
+            const int column_begin = columns.offset[column];
+            const int column_taps = columns.offset[column + 1] - column_begin;
+            const std::uint32_t* dots = first_line + columns.first_dot[column];
+            // Where every covered dot has one colour there is nothing to blend.
+            bool one_colour = true;
+            for (int tap_row = 0; tap_row < row_taps && one_colour; ++tap_row)
+                for (int tap = 0; tap < column_taps && one_colour; ++tap)
+                    one_colour = dots[tap_row * picture_width + tap] == dots[0];
+            if (one_colour) {
+                put(out, dots[0], format);
+                continue;
+            }
+            std::uint32_t red = 0, green = 0, blue = 0;
+            for (int tap_row = 0; tap_row < row_taps; ++tap_row) {
+                const std::uint32_t row_weight = static_cast<std::uint32_t>(rows.weights[row_begin + tap_row]);
+                for (int tap = 0; tap < column_taps; ++tap) {
+                    const std::uint32_t weight =
+                        row_weight * static_cast<std::uint32_t>(columns.weights[column_begin + tap]);
+                    const std::uint32_t dot = dots[tap_row * picture_width + tap];
+                    red += weight * channel(dot, 16);
+                    green += weight * channel(dot, 8);
+                    blue += weight * channel(dot, 0);
                 }
             }
-            put(pixel, format, static_cast<std::uint32_t>((red + whole / 2) / whole),
-                static_cast<std::uint32_t>((green + whole / 2) / whole),
-                static_cast<std::uint32_t>((blue + whole / 2) / whole));
-            pixel += 4;
+            put(out,
+                (red + whole / 2) / whole << 16 | (green + whole / 2) / whole << 8 | (blue + whole / 2) / whole,
+                format);
         }
     }
 }
 
 Rectangle scaled_region(Rectangle dots, int target_width, int target_height) {
-    const auto floor_scaled = [](int dot, int target, int source) {
-        return static_cast<int>(static_cast<std::int64_t>(dot) * target / source);
+    dots = clipped(dots, picture_width, picture_height);
+    if (dots.width == 0 || dots.height == 0) return {};
+    const auto start = [](int dot, int pixels, int all_dots) {
+        return static_cast<int>(static_cast<std::int64_t>(dot) * pixels / all_dots);
     };
-    const auto ceil_scaled = [](int dot, int target, int source) {
-        return static_cast<int>((static_cast<std::int64_t>(dot) * target + source - 1) / source);
+    const auto stop = [](int dot, int pixels, int all_dots) {
+        return static_cast<int>((static_cast<std::int64_t>(dot) * pixels + all_dots - 1) / all_dots);
     };
-    const int left = floor_scaled(dots.x, target_width, picture_width);
-    const int top = floor_scaled(dots.y, target_height, picture_height);
-    const int right = ceil_scaled(dots.x + dots.width, target_width, picture_width);
-    const int bottom = ceil_scaled(dots.y + dots.height, target_height, picture_height);
+    const int left = start(dots.x, target_width, picture_width);
+    const int top = start(dots.y, target_height, picture_height);
+    const int right = stop(dots.x + dots.width, target_width, picture_width);
+    const int bottom = stop(dots.y + dots.height, target_height, picture_height);
     return {left, top, right - left, bottom - top};
 }
 

@@ -1,6 +1,6 @@
-// The text-mode picture scaled to a display's pixels, sharp: every output
-// pixel takes the colours of the dots it covers, in proportion, so that
-// every dot is equally wide and at most one pixel at its edges is blended.
+// The text mode's picture brought to the size of a window or a canvas the
+// way emulators' "sharp" output does: every dot keeps the same width and
+// height, with at most one blended pixel at each of its edges.
 #pragma once
 
 #include <cstdint>

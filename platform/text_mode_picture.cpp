@@ -1,11 +1,6 @@
 #include "platform/text_mode_picture.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
-#include <unordered_map>
-
-#include "platform/cp437.h"
 
 namespace platform {
 namespace {
@@ -13,32 +8,13 @@ namespace {
 constexpr int frames_per_second = 70;
 constexpr int character_blink_frames = 16;  // per phase
 constexpr int cursor_blink_frames = 8;
-constexpr int cursor_first_row = 14;  // the two lowest dot rows
-
-bool always_blank(int code) { return code == 0 || code == ' ' || code == 255; }
+// The text mode's cursor: start line 0Dh, end line 0Eh of the 16.
+constexpr int cursor_first_row = 13;
+constexpr int cursor_last_row = 14;
 
 // The line and block characters whose ninth column repeats the eighth, so
 // that they join the next cell.
 bool joins_to_the_right(int code) { return code >= 192 && code <= 223; }
-
-int hex_digit(char digit) {
-    if (digit >= '0' && digit <= '9') return digit - '0';
-    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-    return -1;
-}
-
-std::optional<std::array<std::uint8_t, cell_height>> parse_glyph(std::string_view digits) {
-    if (digits.size() != 2 * cell_height) return std::nullopt;
-    std::array<std::uint8_t, cell_height> rows{};
-    for (int row = 0; row < cell_height; ++row) {
-        const int high = hex_digit(digits[2 * row]);
-        const int low = hex_digit(digits[2 * row + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        rows[row] = static_cast<std::uint8_t>(high * 16 + low);
-    }
-    return rows;
-}
 
 std::int64_t frame_at(std::int64_t milliseconds) { return milliseconds * frames_per_second / 1000; }
 
@@ -58,43 +34,46 @@ int foreground_of(const Cell& cell) { return cell.attribute & 0x0F; }
 int background_of(const Cell& cell) { return (cell.attribute >> 4) & 0x07; }
 bool blinks(const Cell& cell) { return (cell.attribute & 0x80) != 0; }
 
-}  // namespace
-
-Font parse_hex_font(std::string_view text) {
-    std::unordered_map<char32_t, int> codes;
-    for (int code = 0; code < 256; ++code) {
-        if (!always_blank(code)) codes.emplace(cp437_to_unicode(static_cast<std::uint8_t>(code)), code);
-    }
-    Font font;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0 || colon > 6) continue;
-        char32_t character = 0;
-        bool valid = true;
-        for (const char digit : line.substr(0, colon)) {
-            const int value = hex_digit(digit);
-            valid = valid && value >= 0;
-            character = character * 16 + static_cast<char32_t>(std::max(value, 0));
+void render_cell(const Screen& screen, const Font& font, BlinkPhases phases, int column, int row,
+                 TextModePicture& picture) {
+    const Cell& cell = screen.at(column, row);
+    const std::uint32_t foreground = packed(foreground_of(cell));
+    const std::uint32_t background = packed(background_of(cell));
+    const bool hidden = blinks(cell) && !phases.characters_shown;
+    const bool under_cursor = phases.cursor_shown && column == screen.cursor_column && row == screen.cursor_row;
+    const auto& glyph = font.glyphs[cell.character];
+    const int first_dot = (row - 1) * cell_height * picture_width + (column - 1) * cell_width;
+    std::uint32_t* dots = &picture.pixels[first_dot];
+    for (int dot_row = 0; dot_row < cell_height; ++dot_row, dots += picture_width) {
+        if (under_cursor && dot_row >= cursor_first_row && dot_row <= cursor_last_row) {
+            std::fill(dots, dots + cell_width, foreground);
+            continue;
         }
-        const auto found = valid ? codes.find(character) : codes.end();
-        if (found == codes.end()) continue;
-        if (const auto glyph = parse_glyph(line.substr(colon + 1))) font.glyphs[found->second] = *glyph;
+        // Nine dots: the glyph's eight and the gap column.
+        unsigned bits = hidden ? 0u : glyph[dot_row] * 2u;
+        if (joins_to_the_right(cell.character)) bits |= bits >> 1 & 1u;
+        for (int dot = 0; dot < cell_width; ++dot)
+            dots[dot] = (bits >> (cell_width - 1 - dot) & 1u) != 0 ? foreground : background;
     }
-    return font;
 }
 
-std::optional<Font> load_hex_font(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return parse_hex_font(contents.str());
+bool under_cursor(const Showing& showing, int column, int row) {
+    return showing.phases.cursor_shown && showing.screen.cursor_column == column && showing.screen.cursor_row == row;
 }
+
+bool hidden_by_blink(const Showing& showing, const Cell& cell) {
+    return blinks(cell) && !showing.phases.characters_shown;
+}
+
+bool looks_different(const Showing& before, const Showing& now, int column, int row) {
+    const Cell& old_cell = before.screen.at(column, row);
+    const Cell& new_cell = now.screen.at(column, row);
+    return old_cell.character != new_cell.character || old_cell.attribute != new_cell.attribute ||
+           under_cursor(before, column, row) != under_cursor(now, column, row) ||
+           hidden_by_blink(before, old_cell) != hidden_by_blink(now, new_cell);
+}
+
+}  // namespace
 
 BlinkPhases blink_phases_at(std::int64_t milliseconds) {
     const std::int64_t frame = frame_at(milliseconds);
@@ -130,29 +109,37 @@ Rgb TextModePicture::at(int x, int y) const {
 
 void render_text_mode(const Screen& screen, const Font& font, BlinkPhases phases, TextModePicture& picture) {
     for (int row = 1; row <= screen_rows; ++row) {
+        for (int column = 1; column <= screen_columns; ++column) render_cell(screen, font, phases, column, row, picture);
+    }
+}
+
+std::vector<Rectangle> render_changes(const Showing& before, const Showing& now, const Font& font,
+                                      TextModePicture& picture) {
+    std::vector<Rectangle> changed;
+    for (int row = 1; row <= screen_rows; ++row) {
+        int first = 0;
+        int last = 0;
         for (int column = 1; column <= screen_columns; ++column) {
-            const Cell& cell = screen.at(column, row);
-            const std::uint32_t foreground = packed(foreground_of(cell));
-            const std::uint32_t background = packed(background_of(cell));
-            const bool hidden = blinks(cell) && !phases.characters_shown;
-            const bool under_cursor =
-                phases.cursor_shown && column == screen.cursor_column && row == screen.cursor_row;
-            const auto& glyph = font.glyphs[cell.character];
-            const int first_dot = (row - 1) * cell_height * picture_width + (column - 1) * cell_width;
-            std::uint32_t* dots = &picture.pixels[first_dot];
-            for (int dot_row = 0; dot_row < cell_height; ++dot_row, dots += picture_width) {
-                if (under_cursor && dot_row >= cursor_first_row) {
-                    std::fill(dots, dots + cell_width, foreground);
-                    continue;
-                }
-                // Nine dots: the glyph's eight and the gap column.
-                unsigned bits = hidden ? 0u : glyph[dot_row] * 2u;
-                if (joins_to_the_right(cell.character)) bits |= bits >> 1 & 1u;
-                for (int dot = 0; dot < cell_width; ++dot)
-                    dots[dot] = (bits >> (cell_width - 1 - dot) & 1u) != 0 ? foreground : background;
-            }
+            if (!looks_different(before, now, column, row)) continue;
+            render_cell(now.screen, font, now.phases, column, row, picture);
+            if (first == 0) first = column;
+            last = column;
+        }
+        if (first == 0) continue;
+        const Rectangle dots{(first - 1) * cell_width, (row - 1) * cell_height, (last - first + 1) * cell_width,
+                             cell_height};
+        // Rows changed one below the other in overlapping columns make one rectangle.
+        Rectangle* above = changed.empty() ? nullptr : &changed.back();
+        if (above != nullptr && above->y + above->height == dots.y && above->x < dots.x + dots.width &&
+            dots.x < above->x + above->width) {
+            const int left = std::min(above->x, dots.x);
+            const int right = std::max(above->x + above->width, dots.x + dots.width);
+            *above = {left, above->y, right - left, above->height + cell_height};
+        } else {
+            changed.push_back(dots);
         }
     }
+    return changed;
 }
 
 Rectangle fit_four_by_three(int width, int height) {

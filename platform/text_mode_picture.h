@@ -3,38 +3,19 @@
 // display: the window backend puts the picture on the screen.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/palette.h"
+#include "platform/screen_font.h"
 
 namespace platform {
 
 inline constexpr int cell_width = 9;  // dots; the ninth is the VGA's gap column
-inline constexpr int cell_height = 16;
+inline constexpr int cell_height = glyph_height;
 inline constexpr int picture_width = screen_columns * cell_width;   // 720
 inline constexpr int picture_height = screen_rows * cell_height;    // 400
-
-// GNU Unifont in its hex form, as Debian's unifont package installs it.
-inline constexpr const char* unifont_path = "/usr/share/unifont/unifont.hex";
-
-// The 256 glyphs of the code page, 8x16 dots each: one byte per dot row, the
-// leftmost dot in bit 7.
-struct Font {
-    std::array<std::array<std::uint8_t, cell_height>, 256> glyphs{};
-};
-
-// The glyph of each code's Unicode character from a font in hex form (lines
-// "0041:" and 32 hex digits). Codes 0, 32 and 255 are blank, and so is a
-// character that the font lacks or has only in double width.
-Font parse_hex_font(std::string_view text);
-// The font of that file, or nothing when it cannot be read.
-std::optional<Font> load_hex_font(const std::string& path);
 
 // Where the VGA's blink counter stands. It counts frames of 70 Hz: a
 // character with the blink bit is shown for 16 frames and hidden for 16,
@@ -65,8 +46,6 @@ struct TextModePicture {
     Rgb at(int x, int y) const;
 };
 
-void render_text_mode(const Screen& screen, const Font& font, BlinkPhases phases, TextModePicture& picture);
-
 struct Rectangle {
     int x = 0;
     int y = 0;
@@ -74,6 +53,22 @@ struct Rectangle {
     int height = 0;
     friend bool operator==(Rectangle, Rectangle) = default;
 };
+
+void render_text_mode(const Screen& screen, const Font& font, BlinkPhases phases, TextModePicture& picture);
+
+// What a screen shown in some phases looks like.
+struct Showing {
+    Screen screen;
+    BlinkPhases phases;
+};
+
+// Brings `picture`, which shows `before`, to show `now`, drawing only the
+// cells whose dots differ: a changed cell, the cells the cursor leaves,
+// reaches or blinks on, blinking characters when their phase turns. Gives
+// the rectangles of dots that changed, a few for a whole row or block of
+// rows, and none when nothing did.
+std::vector<Rectangle> render_changes(const Showing& before, const Showing& now, const Font& font,
+                                      TextModePicture& picture);
 
 // The largest rectangle of the monitors' 4:3 shape that fits an area of
 // this size, centred in it.

@@ -10,9 +10,9 @@ packages=(
     tmux
     gettext
     ncurses-term
-    dpkg-dev lintian desktop-file-utils appstream file unifont
+    dpkg-dev lintian desktop-file-utils appstream file unifont vgabios
     clang libclang-rt-14-dev
-    xvfb xdotool imagemagick python3
+    xvfb xfonts-base x11-utils xdotool imagemagick python3
 )
 
 missing=()

@@ -8,16 +8,17 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/text_mode_picture.h"
+#include "platform/screen_font.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_font <output path>\n");
         return 2;
     }
-    const std::optional<platform::Font> font = platform::load_hex_font(platform::unifont_path);
+    const std::optional<platform::Font> font = platform::load_screen_font();
     if (!font) {
-        std::fprintf(stderr, "make_font: cannot read the font %s\n", platform::unifont_path);
+        std::fprintf(stderr, "make_font: cannot read the font %s or %s\n", platform::vga_bios_path,
+                     platform::unifont_path);
         return 1;
     }
     const std::filesystem::path target = argv[1];

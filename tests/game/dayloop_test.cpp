@@ -642,6 +642,18 @@ TEST_F(DayLoop, TheSaveQuestionComesAtTheFootInTheColoursOfTheLastScreen) {
     EXPECT_FALSE(file_exists("vomp.sav"));
 }
 
+// Closing the window would lose the game from its start through the save
+// offer: the window asks first, and afterwards closes at once again.
+TEST_F(DayLoop, AGameAsksBeforeTheWindowClosesUntilItsSaveOffer) {
+    game.money = -10000;
+    script({{20, 0}});
+    for (int code : {' ', 'x', 'E'}) press(code);
+    EXPECT_TRUE(play());
+    ASSERT_NE(keys.close_question_at_last_read(), nullptr) << "the save offer's answer";
+    EXPECT_EQ(keys.close_question_at_last_read()->quit, "Lopeta");
+    EXPECT_EQ(keys.close_question(), nullptr) << "after the game";
+}
+
 TEST_F(DayLoop, QuittingFromTheMenuSavesOnKAndLeavesTheAnswerForTheMainMenu) {
     script({{20, 0}, {50, 0}});
     for (int code : {'P', 'k', 'k', ' '}) press(code);

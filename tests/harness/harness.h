@@ -170,6 +170,7 @@ public:
         if (on_wait) on_wait(milliseconds);
         keys_.wait(milliseconds);
     }
+    void ask_before_closing(const platform::CloseQuestion* question) override { keys_.ask_before_closing(question); }
 
 private:
     platform::HeadlessBackend& keys_;

@@ -35,6 +35,9 @@ for program in vomp setup; do
 echo "$program \$(pwd) \${VOMP_DISPLAY-unset} \${VOMP_COLOURS-unset}" >>"$log"
 echo "$program \${VOMP_LANGUAGE-unset}" >>"$log.language"
 [ "$program" = setup ] && printf '112\r\n' >setup.cfg
+# A window's place: the chooser reports one, the game logs what it is given.
+[ -z "\${VOMP_WINDOW_REPORT:-}" ] || echo "10,20,640,480,1" >&\$VOMP_WINDOW_REPORT
+[ -z "\${VOMP_WINDOW_PLACE:-}" ] || echo "$program at \$VOMP_WINDOW_PLACE" >>"$log"
 case "\${FAKE_${program^^}:-0}" in
     signal) kill -TERM \$\$ ;;
     wait) sleep 30 & trap 'kill \$!; echo "$program got TERM" >>"$log"; exit 7' TERM; wait ;;
@@ -74,7 +77,7 @@ expect_stderr() {
 arguments=()
 run vomp
 expect_code 0
-expect_log "setup $folder window unset" "vomp $folder window unset"
+expect_log "setup $folder window unset" "vomp $folder window unset" "vomp at 10,20,640,480,1"
 expect_stderr ""
 [ "$(stat -c %a "$folder")" = 700 ] || fail "the game folder is not private"
 cmp -s "$folder/vomp.dat" "$tree/share/games/vomp/vomp.dat" || fail "vomp.dat was not copied"
@@ -127,7 +130,7 @@ mkdir -p "$work/bin"
 ln -s "$tree/games/vomp" "$work/bin/vomp"
 rm -f "$log"
 (cd / && HOME="$work/home" XDG_DATA_HOME="$work/data" "$work/bin/vomp" </dev/null) || fail "vomp through a link failed"
-expect_log "setup $work/data/vomp window unset" "vomp $work/data/vomp window unset"
+expect_log "setup $work/data/vomp window unset" "vomp $work/data/vomp window unset" "vomp at 10,20,640,480,1"
 
 # Exit codes and signals come back as the launcher's own; a window that
 # cannot open gets one more line that tells how to play in the terminal.

@@ -45,9 +45,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = vomp ] && [ "$(field Version)" = 1.0.0 ] && [ "$(field Section)" = games ] &&
     [ "$(field Architecture)" = "$architecture" ] || check_fail "wrong control fields: $(dpkg-deb -f "$deb")"
 depends=$(field Depends)
-for dependency in libc6 libncursesw6 libsdl2-2.0-0 libxmp4 unifont; do
+for dependency in libc6 libncursesw6 libsdl2-2.0-0 libxmp4 vgabios; do
     grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" || check_fail "Depends lacks $dependency: $depends"
 done
+grep -qE "(^|, )xterm( |,|$)" <<<"$(field Suggests)" ||
+    check_fail "Suggests lacks xterm, which the desktop entry's terminal action opens: $(field Suggests)"
 description=$(field Description)
 [ "$(head -n 1 <<<"$description")" = "band-management game in Finnish, in text mode" ] &&
     grep -q "suomenkielinen bändinhallintapeli" <<<"$description" ||

@@ -9,99 +9,132 @@ namespace {
 
 using namespace platform;
 
-// Every dot a colour of its own.
-TextModePicture patterned_picture() {
+constexpr std::uint32_t ink = 0xFFFFFF;
+constexpr std::uint32_t paper = 0x000000;
+
+// A picture of paper with a few strokes of ink, one dot wide, two dots wide
+// and a gap of one dot between them, as a letter's dot row has them.
+TextModePicture strokes() {
     TextModePicture picture;
+    std::fill(picture.pixels.begin(), picture.pixels.end(), paper);
     for (int y = 0; y < picture_height; ++y) {
-        for (int x = 0; x < picture_width; ++x)
-            picture.pixels[y * picture_width + x] = static_cast<std::uint32_t>((x * 7 + y * 13) & 0xFF) << 16 |
-                                                    static_cast<std::uint32_t>(x & 0xFF) << 8 |
-                                                    static_cast<std::uint32_t>(y & 0xFF);
+        for (const int x : {100, 103, 104, 106, 107, 108, 110}) picture.pixels[y * picture_width + x] = ink;
     }
     return picture;
 }
 
-std::vector<std::uint32_t> scaled(const TextModePicture& picture, int width, int height) {
-    std::vector<std::uint32_t> target(static_cast<std::size_t>(width) * height);
-    scale_sharp(picture, width, height, {0, 0, width, height}, PixelFormat::xrgb8888,
-                reinterpret_cast<std::uint8_t*>(target.data()), width * 4);
+struct Target {
+    int width;
+    int height;
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 1);
+
+    std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(pixels.data()); }
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Target scaled(const TextModePicture& picture, int width, int height) {
+    Target target{width, height};
+    scale_sharp(picture, width, height, {0, 0, width, height}, PixelFormat::xrgb8888, target.bytes(), width * 4);
     return target;
 }
 
 TEST(SharpScale, AWholeMultipleIsNearestNeighbour) {
-    const TextModePicture picture = patterned_picture();
-    const std::vector<std::uint32_t> target = scaled(picture, 3 * picture_width, 2 * picture_height);
-    for (int y = 0; y < 2 * picture_height; y += 7) {
-        for (int x = 0; x < 3 * picture_width; ++x)
-            ASSERT_EQ(target[y * 3 * picture_width + x], picture.pixels[(y / 2) * picture_width + x / 3])
-                << x << "," << y;
-    }
-}
-
-// One white dot on black at one and a half times: a pixel and a half wide
-// and high, so one pure pixel and one blended at its far edge, and the
-// light of the dot is all there.
-TEST(SharpScale, ADotKeepsItsWidthWithOneBlendedPixelAtAnEdge) {
     TextModePicture picture;
-    picture.pixels[10 * picture_width + 10] = 0xFFFFFF;
-    const int width = picture_width * 3 / 2;
-    const int height = picture_height * 3 / 2;
-    const std::vector<std::uint32_t> target = scaled(picture, width, height);
-    std::int64_t light = 0;
-    for (std::uint32_t pixel : target) light += pixel & 0xFF;
-    EXPECT_NEAR(static_cast<double>(light) / 255, 2.25, 0.02);
-    EXPECT_EQ(target[15 * width + 15], 0xFFFFFFu);
-    EXPECT_EQ(target[15 * width + 16] & 0xFF, 128u);  // half of the pixel
-    EXPECT_EQ(target[15 * width + 14], 0u);
-    EXPECT_EQ(target[15 * width + 17], 0u);
-}
-
-TEST(SharpScale, WritesOnlyTheRegionInTheAskedFormat) {
-    const TextModePicture picture = patterned_picture();
-    const int width = 1000, height = 750;
-    const std::vector<std::uint32_t> whole = scaled(picture, width, height);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4, 0xEE);
-    const Rectangle region{100, 200, 30, 20};
-    scale_sharp(picture, width, height, region, PixelFormat::rgba_bytes, bytes.data(), width * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* pixel = &bytes[(static_cast<std::size_t>(y) * width + x) * 4];
-            const bool inside = x >= 100 && x < 130 && y >= 200 && y < 220;
-            if (!inside) {
-                ASSERT_EQ(pixel[0], 0xEE) << x << "," << y;
-                continue;
+    for (std::size_t index = 0; index < picture.pixels.size(); ++index)
+        picture.pixels[index] = static_cast<std::uint32_t>(index * 2654435761u) & 0xFFFFFF;
+    for (const int factor : {1, 2, 3}) {
+        const Target target = scaled(picture, picture_width * factor, picture_height * factor);
+        for (int y = 0; y < target.height; ++y) {
+            for (int x = 0; x < target.width; ++x) {
+                ASSERT_EQ(target.at(x, y), picture.pixels[y / factor * picture_width + x / factor])
+                    << "pixel " << x << "," << y << " at " << factor << "x";
             }
-            const std::uint32_t expected = whole[y * width + x];
-            ASSERT_EQ(pixel[0], expected >> 16 & 0xFF);
-            ASSERT_EQ(pixel[1], expected >> 8 & 0xFF);
-            ASSERT_EQ(pixel[2], expected & 0xFF);
-            ASSERT_EQ(pixel[3], 255);
         }
     }
 }
 
-// A change of dots changes no pixel outside its scaled region, at sizes
-// above and below the picture's own.
-TEST(SharpScale, AChangedRectangleTouchesOnlyItsScaledRegion) {
-    const TextModePicture before = patterned_picture();
-    TextModePicture after = before;
-    const Rectangle dots{9 * 7, 16 * 3, 9, 16};  // one cell
-    for (int y = dots.y; y < dots.y + dots.height; ++y) {
-        for (int x = dots.x; x < dots.x + dots.width; ++x) after.pixels[y * picture_width + x] ^= 0xFFFFFF;
+// At 1.5x (1080 pixels for 720 dots) every stroke is one and a half pixels a
+// dot wide wherever it falls: whole pixels inside, one blended pixel at an
+// edge, and no dot one pixel wide beside another two wide.
+TEST(SharpScale, EveryDotHasTheSameWidthAtOneAndAHalf) {
+    const Target target = scaled(strokes(), 1080, 810);
+    std::vector<double> coverage;  // of each pixel by ink, 0 to 1
+    for (int x = 140; x < 175; ++x) coverage.push_back((target.at(x, 300) & 0xFF) / 255.0);
+    // Each run of ink dots and each gap: the pixels it covers in total.
+    struct Run {
+        int first_dot;
+        int dots;
+    };
+    for (const Run run : {Run{100, 1}, Run{103, 2}, Run{106, 3}, Run{110, 1}}) {
+        double width = 0;
+        for (int x = run.first_dot * 3 / 2 - 1; x <= (run.first_dot + run.dots) * 3 / 2 + 1; ++x)
+            width += coverage[x - 140];
+        EXPECT_NEAR(width, run.dots * 1.5, 0.01) << "the stroke from dot " << run.first_dot;
     }
-    const Rectangle sizes[] = {{0, 0, 1067, 800}, {0, 0, 640, 480}, {0, 0, 1440, 800}};
-    for (const Rectangle& size : sizes) {
-        const Rectangle region = scaled_region(dots, size.width, size.height);
-        const std::vector<std::uint32_t> old_pixels = scaled(before, size.width, size.height);
-        const std::vector<std::uint32_t> new_pixels = scaled(after, size.width, size.height);
-        for (int y = 0; y < size.height; ++y) {
-            for (int x = 0; x < size.width; ++x) {
-                const bool inside = x >= region.x && x < region.x + region.width && y >= region.y &&
-                                    y < region.y + region.height;
-                if (!inside) ASSERT_EQ(old_pixels[y * size.width + x], new_pixels[y * size.width + x])
-                    << size.width << "x" << size.height << " at " << x << "," << y;
-            }
+    for (std::size_t pixel = 0; pixel < coverage.size(); ++pixel) {
+        const double value = coverage[pixel];
+        EXPECT_TRUE(value == 0 || value == 1 || std::abs(value - 0.5) < 0.01)
+            << "pixel " << 140 + pixel << " is covered " << value;
+        // A blended pixel lies at the edge of a stroke: beside it is paper or ink, not another blend.
+        if (value > 0 && value < 1 && pixel > 0 && pixel + 1 < coverage.size()) {
+            EXPECT_FALSE(coverage[pixel - 1] > 0 && coverage[pixel - 1] < 1) << "pixel " << 140 + pixel;
         }
+    }
+    // The rows: 810 for 400 dots, the same stroke in every one of them.
+    for (int y = 0; y < 810; ++y) ASSERT_EQ(target.at(151, y), target.at(151, 0)) << "row " << y;
+}
+
+TEST(SharpScale, ARegionWritesOnlyItsPixelsInBothFormats) {
+    const TextModePicture picture = strokes();
+    const Target whole = scaled(picture, 1080, 810);
+    Target part{1080, 810};
+    const Rectangle region{140, 10, 30, 20};
+    scale_sharp(picture, 1080, 810, region, PixelFormat::xrgb8888, part.bytes(), 1080 * 4);
+    std::vector<std::uint8_t> bytes(1080 * 810 * 4, 7);
+    scale_sharp(picture, 1080, 810, region, PixelFormat::rgba_bytes, bytes.data(), 1080 * 4);
+    for (int y = 0; y < 810; ++y) {
+        for (int x = 0; x < 1080; ++x) {
+            const bool inside = x >= 140 && x < 170 && y >= 10 && y < 30;
+            ASSERT_EQ(part.at(x, y), inside ? whole.at(x, y) : 1u) << x << "," << y;
+            const std::uint8_t* pixel = &bytes[(static_cast<std::size_t>(y) * 1080 + x) * 4];
+            const std::uint32_t colour = whole.at(x, y);
+            const std::array<std::uint8_t, 4> expected =
+                inside ? std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(colour >> 16),
+                                                     static_cast<std::uint8_t>(colour >> 8),
+                                                     static_cast<std::uint8_t>(colour), 255}
+                       : std::array<std::uint8_t, 4>{7, 7, 7, 7};
+            ASSERT_EQ(std::memcmp(pixel, expected.data(), 4), 0) << x << "," << y;
+        }
+    }
+}
+
+TEST(SharpScale, AWindowSmallerThanThePictureAveragesItsDots) {
+    // Half size: every pixel is the mean of two by two dots.
+    TextModePicture picture;
+    for (int y = 0; y < picture_height; ++y)
+        for (int x = 0; x < picture_width; ++x) picture.pixels[y * picture_width + x] = (x + y) % 2 ? 0xC8C8C8 : 0;
+    const Target target = scaled(picture, 360, 200);
+    EXPECT_EQ(target.at(0, 0), 0x646464u);
+    EXPECT_EQ(target.at(359, 199), 0x646464u);
+}
+
+TEST(SharpScale, TheRegionOfDotsInPixels) {
+    struct Case {
+        Rectangle dots;
+        int width;
+        int height;
+        Rectangle pixels;
+    };
+    const Case cases[] = {
+        {{9, 16, 9, 16}, 1440, 800, {18, 32, 18, 32}},       // 2x: exactly twice
+        {{9, 16, 9, 16}, 1080, 810, {13, 32, 14, 33}},       // the blended edges belong to it
+        {{0, 0, 720, 400}, 1080, 810, {0, 0, 1080, 810}},    // the whole picture
+        {{711, 384, 20, 20}, 1080, 810, {1066, 777, 14, 33}},  // cut at the picture's edge
+        {{5, 5, 0, 3}, 1080, 810, {0, 0, 0, 0}},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(scaled_region(test.dots, test.width, test.height), test.pixels)
+            << test.dots.x << "," << test.dots.y << " " << test.dots.width << "x" << test.dots.height;
     }
 }
 

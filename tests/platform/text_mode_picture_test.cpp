@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -98,27 +94,6 @@ TEST(HexFont, BlankCodesWideGlyphsAndOtherLinesGiveNoDots) {
     const Font& font = fixture();
     for (const int code : {0, 32, 255, 1 /* ☺, only in double width */, int{'B'}, int{'C'}})
         EXPECT_EQ(font.glyphs[code], blank_glyph) << "code " << code;
-}
-
-TEST(HexFont, LoadsAFileAndReportsAMissingOne) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("vomp-font-" + std::to_string(getpid()) + ".hex");
-    std::ofstream(path) << fixture_font;
-    const std::optional<Font> loaded = load_hex_font(path.string());
-    std::filesystem::remove(path);
-    ASSERT_TRUE(loaded.has_value());
-    EXPECT_EQ(loaded->glyphs[letter_a], fixture().glyphs[letter_a]);
-    EXPECT_FALSE(load_hex_font(path.string()).has_value());
-}
-
-TEST(HexFont, TheInstalledUnifontHasEveryGlyphOfTheCodePage) {
-    const std::optional<Font> unifont = load_hex_font(unifont_path);
-    if (!unifont) GTEST_SKIP() << unifont_path << " is not installed";
-    EXPECT_EQ(unifont->glyphs[219], full_glyph);  // █
-    for (int code = 1; code < 255; ++code) {
-        if (code == ' ') continue;
-        EXPECT_NE(unifont->glyphs[code], blank_glyph) << "code " << code;
-    }
 }
 
 TEST(TextModePicture, ALetterInItsColoursWithABlankNinthColumn) {
@@ -214,10 +189,58 @@ TEST(TextModePicture, TheCursorIsAnUnderlineInTheColourOfItsCell) {
         const Rgb background = vga_palette[test.cell.attribute >> 4 & 0x07];
         NineDotRows dots = nine_dots(fixture().glyphs[test.cell.character], false);
         expect_cell(rendered(screen, {true, false}), 40, 12, dots, foreground, background);
-        // All nine dots of the two lowest dot rows.
-        dots[14] = dots[15] = 0x1FF;
+        // All nine dots of dot rows 13 and 14, where the VGA's text mode has it.
+        dots[13] = dots[14] = 0x1FF;
         expect_cell(rendered(screen, {true, true}), 40, 12, dots, foreground, background);
         if (HasFailure()) return;
+    }
+}
+
+// Drawing only the changes into the picture of the screen before gives the
+// picture of the screen now, and names the cells whose dots changed.
+TEST(TextModePicture, OnlyTheChangedCellsAreDrawnAgain) {
+    Showing before{black_screen(), {true, true}};
+    before.screen.at(3, 2) = Cell{letter_a, 0x8E};  // blinking
+    before.screen.at(10, 10) = Cell{letter_a, 0x07};
+    before.screen.cursor_column = 40;
+    before.screen.cursor_row = 12;
+    before.screen.at(40, 12) = Cell{' ', 0x07};  // a cursor that shows
+    struct Case {
+        const char* change;
+        void (*apply)(Showing&);
+        std::vector<Rectangle> dots;
+    };
+    const Case cases[] = {
+        {"nothing", [](Showing&) {}, {}},
+        {"the cursor's blink", [](Showing& now) { now.phases.cursor_shown = false; },
+         {{39 * 9, 11 * 16, 9, 16}}},
+        {"the characters' blink", [](Showing& now) { now.phases.characters_shown = false; },
+         {{2 * 9, 1 * 16, 9, 16}}},
+        {"a letter's colour", [](Showing& now) { now.screen.at(10, 10).attribute = 0x0E; },
+         {{9 * 9, 9 * 16, 9, 16}}},
+        {"the cursor moved on", [](Showing& now) { now.screen.cursor_column = 43; },
+         {{39 * 9, 11 * 16, 4 * 9, 16}}},
+        {"rows one below the other, overlapping or not",
+         [](Showing& now) {
+             now.screen.at(5, 20) = Cell{letter_a, 0x07};
+             now.screen.at(30, 20) = Cell{letter_a, 0x07};
+             now.screen.at(20, 21) = Cell{letter_a, 0x07};
+             now.screen.at(40, 22) = Cell{letter_a, 0x07};
+         },
+         {{4 * 9, 19 * 16, 26 * 9, 2 * 16}, {39 * 9, 21 * 16, 9, 16}}},
+        {"two rows apart",
+         [](Showing& now) {
+             now.screen.at(1, 1) = Cell{letter_a, 0x07};
+             now.screen.at(1, 25) = Cell{letter_a, 0x07};
+         },
+         {{0, 0, 9, 16}, {0, 24 * 16, 9, 16}}},
+    };
+    for (const Case& test : cases) {
+        Showing now = before;
+        test.apply(now);
+        TextModePicture picture = rendered(before.screen, before.phases);
+        EXPECT_EQ(render_changes(before, now, fixture(), picture), test.dots) << test.change;
+        EXPECT_TRUE(picture.pixels == rendered(now.screen, now.phases).pixels) << test.change;
     }
 }
 

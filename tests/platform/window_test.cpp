@@ -23,7 +23,7 @@ using namespace platform;
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!load_hex_font(unifont_path)) GTEST_SKIP() << unifont_path << " is not installed";
+        if (!load_screen_font()) GTEST_SKIP() << "neither vgabios nor unifont is installed";
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         ASSERT_NE(push_event, nullptr);
         window = std::make_unique<WindowBackend>();
@@ -149,16 +149,47 @@ TEST_F(Window, CtrlCClosingTheWindowAndSignalsEndTheProgram) {
     }
 }
 
+// The window's last screen stays after the program's end until a key, a
+// click or a close; Ctrl-C still ends it as an interruption.
+TEST_F(Window, TheLastScreenStaysUntilAKeyAClickOrAClose) {
+    for (const Uint32 dismissal : {Uint32{SDL_KEYDOWN}, Uint32{SDL_MOUSEBUTTONDOWN}, Uint32{SDL_QUIT}}) {
+        if (dismissal == SDL_KEYDOWN) {
+            press(SDLK_LSHIFT, KMOD_LSHIFT);  // a modifier alone is no key
+            press(SDLK_RETURN, KMOD_LALT);     // nor is the switch to full screen
+            press(SDLK_q);
+        } else {
+            push(dismissal);
+        }
+        EXPECT_NO_THROW(window->keep_last_screen()) << dismissal;
+        EXPECT_FALSE(window->key_waiting()) << dismissal;
+    }
+    press(SDLK_c, KMOD_LCTRL);
+    EXPECT_THROW(window->keep_last_screen(), Interrupted);
+}
+
+// Where the desktop can show no box (here, no display at all), a close
+// during a game ends the program as it would without the question.
+TEST_F(Window, ACloseThatCannotAskEndsTheProgram) {
+    static constexpr CloseQuestion question{"VOMP", "Lopetetaanko?", "Lopeta", "Jatka"};
+    window->ask_before_closing(&question);
+    push(SDL_QUIT);
+    EXPECT_THROW(window->read_key(), Interrupted);
+    window->ask_before_closing(nullptr);
+}
+
 TEST(WindowUnavailable, NoDisplayAndNoFontAreOneLineEach) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    try {
-        WindowBackend window("/nonexistent/unifont.hex");
-        FAIL() << "a window without its font";
-    } catch (const WindowUnavailable& unavailable) {
-        EXPECT_STREQ(unavailable.what(),
-                     "cannot open a window: the font /nonexistent/unifont.hex is missing (Debian package unifont)");
+    for (const std::string font : {"/nonexistent/vgabios.bin", "/dev/null"}) {
+        setenv("VOMP_FONT", font.c_str(), 1);
+        try {
+            WindowBackend window;
+            FAIL() << "a window without its font";
+        } catch (const WindowUnavailable& unavailable) {
+            EXPECT_EQ(unavailable.what(), "cannot open a window: the font " + font + " is missing, broken or lacks glyphs");
+        }
     }
-    if (!load_hex_font(unifont_path)) return;
+    unsetenv("VOMP_FONT");
+    if (!load_screen_font()) return;
     setenv("SDL_VIDEODRIVER", "no-such-display", 1);
     try {
         WindowBackend window;
