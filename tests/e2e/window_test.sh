@@ -216,7 +216,7 @@ for font in "$E2E_DIR/empty.bin" "$E2E_DIR/truncated.bin"; do
     code=$?
     set -e
     [ "$code" = 69 ] || window_fail "with the font ${font##*/} vomp ended with $code, not 69"
-    [ "$(cat "$E2E_DIR/stderr")" = "cannot open a window: the font $font is missing, broken or lacks glyphs" ] ||
+    [ "$(cat "$E2E_DIR/stderr")" = "vomp: cannot open a window: the font $font is missing, broken or lacks glyphs" ] ||
         window_fail "with the font ${font##*/} vomp wrote: $(cat "$E2E_DIR/stderr")"
 done
 

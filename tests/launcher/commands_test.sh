@@ -180,7 +180,7 @@ chmod 1777 "$shared"
 arguments=(--folder "$shared")
 run vomp
 expect_code 0
-expect_log "setup $shared window unset" "vomp $shared window unset"
+expect_log "setup $shared window unset" "vomp $shared window unset" "vomp at 10,20,640,480,1"
 expect_stderr "vomp: warning: other users can write in the game folder $shared and change the game's files there"
 
 # Launcher errors: one line, no program started.
