@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 #endif
 #include <curses.h>
 
+#include "platform/owed_pauses.h"
 #include "platform/terminal_colors.h"
 #include "platform/terminal_drawing.h"
 #include "platform/terminal_keys.h"
@@ -37,12 +39,13 @@ Interrupted::Interrupted(int signal_number)
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PaceClock;
 
 // A program that draws between pauses of a few milliseconds (the intro's
 // stars) shows the grid faster than any screen can: the terminal is sent at
-// most one grid a frame, about sixty a second.
-constexpr auto frame_interval = std::chrono::microseconds(16'667);
+// most one grid a frame (frame_interval), and the pauses that end before
+// the next frame are owed (owed_pauses.h).
+//
 // A grid that falls due this little before a wait ends is sent at its end,
 // so that a short pause (a star's 5 ms) costs one sleep, not two.
 constexpr auto late_send_allowance = std::chrono::milliseconds(5);
@@ -61,6 +64,7 @@ struct Terminal {
     Screen latest;         // the grid as the program last showed it
     bool send_pending = false;       // latest is not sent yet
     Clock::time_point last_send{};   // when the terminal was last sent a change
+    OwedPauses pauses;
     Screen shown;          // what the terminal shows of it, blanks as sent
     bool shown_is_current = false;
     bool notice_shown = false;
@@ -354,15 +358,20 @@ void collect_keys() {
 
 enum class Woken { timeout, signal, input, hang_up };
 
-// Sleeps without using the processor until a signal arrives, the timeout
-// (milliseconds, -1 for none) passes or, when `watch_input`, the terminal
-// has input.
-Woken sleep_until_woken(int timeout, bool watch_input) {
+// Sleeps without using the processor until a signal arrives, the time
+// passes (none: never) or, when `watch_input`, the terminal has input.
+Woken sleep_until_woken(std::optional<Clock::duration> timeout, bool watch_input) {
     std::array<pollfd, 2> watched = {{
         {signal_wake_descriptor(), POLLIN, 0},
         {terminal.input_descriptor, POLLIN, 0},
     }};
-    const int result = poll(watched.data(), watch_input ? 2 : 1, timeout);
+    timespec time_left{};
+    if (timeout) {
+        const auto nanoseconds = std::chrono::nanoseconds(std::max(*timeout, Clock::duration::zero())).count();
+        time_left.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
+        time_left.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
+    }
+    const int result = ppoll(watched.data(), watch_input ? 2 : 1, timeout ? &time_left : nullptr, nullptr);
     if (result <= 0) return result == 0 ? Woken::timeout : Woken::signal;
     if (watched[0].revents != 0) return Woken::signal;
     if ((watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return Woken::hang_up;
@@ -396,16 +405,20 @@ TerminalBackend::~TerminalBackend() {
 
 void TerminalBackend::require_terminal() const { platform::require_terminal(); }
 
+// While pauses are owed, what the program draws is sent once it has caught
+// up.
 void TerminalBackend::show(const Screen& screen) {
     take_over_terminal();
     terminal.latest = screen;
     terminal.send_pending = true;
-    send_when_due(Clock::now());
+    const Clock::time_point now = Clock::now();
+    if (!terminal.pauses.owing(now)) send_when_due(now);
 }
 
 int TerminalBackend::read_key() {
     take_over_terminal();
     send_pending_now();
+    terminal.pauses.end_run();
     for (;;) {
         handle_signals();
         collect_keys();
@@ -414,7 +427,7 @@ int TerminalBackend::read_key() {
             terminal.keys.pop_front();
             return code;
         }
-        const Woken woken = sleep_until_woken(-1, true);
+        const Woken woken = sleep_until_woken(std::nullopt, true);
         // The terminal is gone (its window closed without a SIGHUP reaching
         // us): no key will ever come.
         if (woken == Woken::hang_up) throw Interrupted(SIGHUP);
@@ -430,21 +443,31 @@ bool TerminalBackend::key_waiting() {
     return !terminal.keys.empty();
 }
 
-// A grid shown just before is sent when its frame interval has passed, in
-// this wait (at its end, when that is at most late_send_allowance later) or
-// a later one, or by the next key read.
+// A pause that is owed already passes at once and sends nothing. In any
+// other, a grid shown before it is sent when its frame interval has passed
+// (at the pause's end, when that is at most late_send_allowance later), or
+// in a later pause, or by the next key read. A pause that ends before the
+// next frame is due sleeps on until the frame, unless a key comes.
 void TerminalBackend::wait(int milliseconds) {
-    Clock::time_point now = Clock::now();
-    const Clock::time_point end = now + std::chrono::milliseconds(milliseconds);
     handle_signals();
+    Clock::time_point now = Clock::now();
+    const Clock::time_point end = terminal.pauses.add(now, milliseconds);
+    if (end <= now) return;
     for (;;) {
         send_when_due(now);
-        if (now >= end) return;
+        if (now >= end) break;
         const Clock::time_point due = terminal.last_send + frame_interval;
         const Clock::time_point wake = terminal.send_pending && end - due > late_send_allowance ? due : end;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
-        if (sleep_until_woken(static_cast<int>(std::max<std::int64_t>(left, 0)), false) == Woken::signal)
-            handle_waking_signals();
+        if (sleep_until_woken(wake - now, false) == Woken::signal) handle_waking_signals();
+        now = Clock::now();
+    }
+    if (!terminal.keys.empty()) return;
+    const Clock::time_point frame = owed_pause_wake(end, terminal.last_send + frame_interval);
+    while (now < frame) {
+        const Woken woken = sleep_until_woken(frame - now, true);
+        if (woken == Woken::hang_up) throw Interrupted(SIGHUP);
+        if (woken == Woken::input) return;
+        if (woken == Woken::signal) handle_waking_signals();
         now = Clock::now();
     }
 }
