@@ -49,6 +49,8 @@ using Clock = PaceClock;
 // A grid that falls due this little before a wait ends is sent at its end,
 // so that a short pause (a star's 5 ms) costs one sleep, not two.
 constexpr auto late_send_allowance = std::chrono::milliseconds(5);
+// How long a key test that found nothing stands for the tests after it.
+constexpr auto key_test_interval = std::chrono::milliseconds(1);
 
 // One terminal per process: the signal handlers and ncurses are the
 // process's own.
@@ -65,6 +67,8 @@ struct Terminal {
     bool send_pending = false;       // latest is not sent yet
     Clock::time_point last_send{};   // when the terminal was last sent a change
     OwedPauses pauses;
+    Clock::time_point last_empty_key_test{};  // when a key test last found nothing
+    Screen drawn;          // the grid at the last send
     Screen shown;          // what the terminal shows of it, blanks as sent
     bool shown_is_current = false;
     bool notice_shown = false;
@@ -262,7 +266,9 @@ void draw_latest() {
         erase();
         terminal.notice_shown = false;
     }
-    if (!draw_changes(terminal.latest, terminal.shown, terminal.shown_is_current, terminal.colors)) return;
+    if (!draw_changes(terminal.latest, terminal.drawn, terminal.shown, terminal.shown_is_current, terminal.colors))
+        return;
+    terminal.drawn = terminal.latest;
     terminal.last_send = Clock::now();
     terminal.shown_is_current = true;
 }
@@ -435,11 +441,18 @@ int TerminalBackend::read_key() {
     }
 }
 
-// A test that finds nothing (the intro's, after every star) costs one poll.
+// A test that finds nothing (the intro's, after every star) costs one poll,
+// and the tests that follow it within key_test_interval (the stars of owed
+// pauses, drawn at once) cost none: a key that comes meanwhile is found by a
+// test a moment later, or ends the next sleep that is owed until a frame.
 bool TerminalBackend::key_waiting() {
     take_over_terminal();
     handle_signals();
-    if (input_arrived()) collect_keys();
+    const Clock::time_point now = Clock::now();
+    if (terminal.keys.empty() && now - terminal.last_empty_key_test >= key_test_interval) {
+        if (input_arrived()) collect_keys();
+        if (terminal.keys.empty()) terminal.last_empty_key_test = now;
+    }
     return !terminal.keys.empty();
 }
 
@@ -447,28 +460,28 @@ bool TerminalBackend::key_waiting() {
 // other, a grid shown before it is sent when its frame interval has passed
 // (at the pause's end, when that is at most late_send_allowance later), or
 // in a later pause, or by the next key read. A pause that ends before the
-// next frame is due sleeps on until the frame, unless a key comes.
+// next frame is due is owed until the frame: it sleeps on until then, in the
+// same sleep, unless a key comes; a key never cuts the pause itself short.
 void TerminalBackend::wait(int milliseconds) {
     handle_signals();
     Clock::time_point now = Clock::now();
     const Clock::time_point end = terminal.pauses.add(now, milliseconds);
     if (end <= now) return;
+    bool key_came = false;
     for (;;) {
         send_when_due(now);
-        if (now >= end) break;
         const Clock::time_point due = terminal.last_send + frame_interval;
-        const Clock::time_point wake = terminal.send_pending && end - due > late_send_allowance ? due : end;
-        if (sleep_until_woken(wake - now, false) == Woken::signal) handle_waking_signals();
-        now = Clock::now();
-    }
-    if (!terminal.keys.empty()) return;
-    const Clock::time_point frame = owed_pause_wake(end, terminal.last_send + frame_interval);
-    while (now < frame) {
-        const Woken woken = sleep_until_woken(frame - now, true);
+        const bool owed_until_frame = !terminal.send_pending && !key_came && terminal.keys.empty() && end < due;
+        const Clock::time_point until = owed_until_frame ? due : end;
+        if (now >= until) return;
+        const Clock::time_point wake = terminal.send_pending && end - due > late_send_allowance ? due : until;
+        const Woken woken = sleep_until_woken(wake - now, owed_until_frame);
         if (woken == Woken::hang_up) throw Interrupted(SIGHUP);
-        if (woken == Woken::input) return;
+        if (woken == Woken::input) key_came = true;
         if (woken == Woken::signal) handle_waking_signals();
         now = Clock::now();
+        // A sleep that watched the terminal until now is a key test too.
+        if (woken == Woken::timeout && owed_until_frame) terminal.last_empty_key_test = now;
     }
 }
 

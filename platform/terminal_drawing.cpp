@@ -84,13 +84,16 @@ int next_text_attribute(const Screen& screen, int column, int row) {
 
 }  // namespace
 
-bool draw_changes(const Screen& latest, Screen& shown, bool current, ColorMode colors) {
+bool draw_changes(const Screen& latest, const Screen& drawn, Screen& shown, bool current, ColorMode colors) {
     bool changed = !current || latest.cursor_column != shown.cursor_column || latest.cursor_row != shown.cursor_row;
     Screen sent = current ? shown : latest;
     sent.cursor_column = latest.cursor_column;
     sent.cursor_row = latest.cursor_row;
     std::array<cchar_t, screen_columns> line;
     for (int row = 1; row <= screen_rows; ++row) {
+        const bool row_drawn =
+            current && std::memcmp(&latest.at(1, row), &drawn.at(1, row), sizeof(Cell) * screen_columns) == 0;
+        if (row_drawn) continue;
         const Span span = current ? changed_cells(latest, shown, row) : Span{1, screen_columns};
         if (span.first > span.last) continue;
         for (int column = span.first; column <= span.last; ++column) {

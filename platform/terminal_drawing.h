@@ -11,7 +11,8 @@ namespace platform {
 // the terminal shows when `current` (every cell when not), puts the cursor
 // where the grid has it and refreshes. `shown` becomes what the terminal
 // shows, blanks as sent. Sends nothing, and says so, when nothing looks
-// different.
-bool draw_changes(const Screen& latest, Screen& shown, bool current, ColorMode colors);
+// different. `drawn` is the grid that `shown` shows: a row that is the same
+// in both grids is passed over at once.
+bool draw_changes(const Screen& latest, const Screen& drawn, Screen& shown, bool current, ColorMode colors);
 
 }  // namespace platform
