@@ -45,7 +45,7 @@ using Clock = PaceClock;
 // stars) shows the grid faster than any screen can: the terminal is sent at
 // most one grid a frame (frame_interval), and the pauses that end before
 // the next frame are owed (owed_pauses.h).
-//
+
 // A grid that falls due this little before a wait ends is sent at its end,
 // so that a short pause (a star's 5 ms) costs one sleep, not two.
 constexpr auto late_send_allowance = std::chrono::milliseconds(5);
