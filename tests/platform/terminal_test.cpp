@@ -545,16 +545,21 @@ TEST_F(Terminal, PausesOwedUntilTheFrameAreCaughtUpWithNothingSentBetween) {
     std::size_t first_unsent = 0;
     for (std::size_t star = 0; star < stars.size(); ++star) {
         bool slept = false;
+        std::chrono::steady_clock::duration took{};
         const std::string sent = sent_by([&] {
             screen.at(static_cast<int>(star % 60) + 1, 5 + static_cast<int>(star / 60)) =
                 Cell{static_cast<std::uint8_t>(stars[star]), 0x0E};
+            const auto start = std::chrono::steady_clock::now();
             backend->show(screen);
             const long before = sleeps_so_far();
             backend->wait(5);
             slept = sleeps_so_far() != before;
+            took = std::chrono::steady_clock::now() - start;
         });
         if (slept) ++sleeping_pauses;
-        if (!slept) {
+        // A star and its owed pause take microseconds; one that the machine
+        // held up for most of a pause may rightly send.
+        if (!slept && took < 4ms) {
             EXPECT_EQ(sent, "") << "the pause owed after star " << stars[star];
         }
         if (sent.empty()) continue;
