@@ -10,6 +10,7 @@ medians. Nothing is asserted; this is a benchmark, not a test.
 
 import argparse
 import atexit
+import bisect
 import fcntl
 import os
 import pty
@@ -17,7 +18,6 @@ import re
 import select
 import shutil
 import signal
-import socket
 import statistics
 import struct
 import subprocess
@@ -39,6 +39,10 @@ THANK_YOU = b"tervetuloa uudelleen."
 SETUP_FIRST = "Minkäs sorttista ääntä haluat kuulla?".encode()
 DOPEWARS_TITLE = b"Press any key..."
 DOPEWARS_PROMPT = b"Will you B>uy"
+
+# The intro's first star, after its title: a pause of 500 ms, 1300 dots of
+# 70 ms and a star's 5 ms.
+STARS_BEGIN_MS = 500 + 1300 * 70 + 5
 
 SAVE_MAGIC = b"\x53\x2B\xE6\xDB\x5C"
 
@@ -150,6 +154,7 @@ class Session:
             os.execve(argv[0], argv, env if env is not None else os.environ)
         self.pid, self.fd = pid, fd
         self.output = bytearray()
+        self.arrivals = []  # (the output's length after a read, when that read returned)
         self.screen = Screen()
         self.searched = 0
         self.status = None
@@ -167,28 +172,50 @@ class Session:
         if not data:
             return False
         self.output += data
+        self.arrivals.append((len(self.output), time.monotonic()))
         self.screen.feed(data)
         return True
 
+    def arrival(self, offset):
+        """When the byte at `offset` of the output arrived: the time of the
+        read that brought it, before this script looked at it."""
+        index = bisect.bisect_right(self.arrivals, offset, key=lambda arrival: arrival[0])
+        return self.arrivals[min(index, len(self.arrivals) - 1)][1]
+
+    def first_byte_after(self, offset, timeout=10.0):
+        """When the first byte past `offset` arrived, waiting for it."""
+        deadline = time.monotonic() + timeout
+        while len(self.output) <= offset:
+            if time.monotonic() > deadline or not self.read(deadline - time.monotonic()):
+                raise TimeoutError("no output came")
+        return self.arrival(offset)
+
     def wait_for(self, marker, timeout=10.0):
-        """The time at which `marker` shows in the output after the last
+        """The time at which `marker` arrived in the output after the last
         match; raises when it does not come."""
         deadline = time.monotonic() + timeout
         while True:
             found = self.output.find(marker, max(self.searched - len(marker), 0))
             if found >= 0:
                 self.searched = found + len(marker)
-                return time.monotonic()
+                return self.arrival(self.searched - 1)
             if time.monotonic() > deadline or not self.read(deadline - time.monotonic()):
                 raise TimeoutError(f"{marker!r} did not come; the last output: {bytes(self.output[-300:])!r}")
 
     def wait_for_screen(self, shows, timeout=10.0):
-        """The time at which the screen first satisfies `shows`."""
+        """The time at which the output that makes the screen satisfy
+        `shows` arrived (the screen model's own time not counted)."""
         deadline = time.monotonic() + timeout
         while not shows(self.screen):
             if time.monotonic() > deadline or not self.read(deadline - time.monotonic()):
                 raise TimeoutError(f"the screen did not come; rows: {[''.join(r) for r in self.screen.cells]}")
-        return time.monotonic()
+        return self.arrivals[-1][1] if self.arrivals else time.monotonic()
+
+    def last_byte_before_quiet(self, offset, seconds):
+        """When the last byte past `offset` arrived before the output went
+        quiet for `seconds`: the program has sent all it had and waits."""
+        self.quiet(seconds)
+        return self.arrival(len(self.output) - 1) if len(self.output) > offset else None
 
     def quiet(self, seconds=0.15, timeout=10.0):
         """Reads until no output came for `seconds`; returns the bytes read."""
@@ -240,17 +267,21 @@ class Session:
 
 
 def process_cpu_seconds(pid):
-    """User and system time of every thread of `pid`, in seconds."""
+    """The CPU time of `pid` in seconds, to the nanosecond: its CPU-time
+    clock, which counts every thread, also those that have ended. Where the
+    clock cannot be read, the threads' own figures (/proc/PID/task/*/
+    schedstat, nanoseconds) of the threads that still run."""
+    try:
+        return time.clock_gettime(((~pid) << 3) | 2)  # the process's CPU-time clock (CPUCLOCK_SCHED)
+    except OSError:
+        pass
     total = 0
-    tick = os.sysconf("SC_CLK_TCK")
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
                 total += int(schedstat.read().split()[0]) / 1e9
         except (FileNotFoundError, IndexError, ValueError):
-            with open(f"/proc/{pid}/task/{task}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-                total += (int(fields[11]) + int(fields[12])) / tick
+            pass
     return total
 
 
@@ -266,6 +297,7 @@ def save_file():
 
 class Vomp:
     def __init__(self, build):
+        build = os.path.abspath(build)
         self.program = os.path.join(build, "vomp")
         self.setup = os.path.join(build, "setup")
         self.module = os.path.join(build, "vomp.cfg")
@@ -353,6 +385,8 @@ def stop(session):
     peak = session.peak_memory()
     os.kill(session.pid, signal.SIGTERM)
     session.finish()
+    if getattr(session, "x_server", None):
+        session.x_server.close()
     return peak
 
 
@@ -365,80 +399,134 @@ def median(values):
     return statistics.median(values) if values else None
 
 
-def rest_cpu(start, seconds, runs):
-    """CPU percent of a core over `seconds` at rest, `runs` sessions side by
-    side (at rest they do not compete)."""
-    sessions = [start() for _ in range(runs)]
-    before = [session.cpu_seconds() for session in sessions]
+class Runs:
+    """The programs measured side by side: each measure runs vomp's run,
+    then each peer's, run after run, so that a change in the machine's load
+    falls on all of them alike. A peer that fails loses its column, not the
+    table."""
+
+    def __init__(self, count, notes):
+        self.count = count
+        self.notes = notes
+        self.failed = set()
+
+    def interleave(self, measures):
+        """`measures`: (program, one run) pairs, a run being a function of
+        no arguments."""
+        for _ in range(self.count):
+            for program, one_run in measures:
+                self.attempt(program, one_run)
+
+    def attempt(self, program, action):
+        if program in self.failed:
+            return None
+        if program == "vomp":
+            return action()
+        try:
+            return action()
+        except Exception as failure:  # a peer that misbehaves costs its column
+            self.failed.add(program)
+            self.notes.append(f"{program}: stopped by {type(failure).__name__}: {str(failure)[:200]}")
+            return None
+
+
+def rest_cpu(starts, seconds, runs):
+    """CPU percent of a core over `seconds` at rest, for each of `starts`
+    (a name and a function that starts a session at rest): `runs` sessions
+    of each, started in turn and measured side by side (at rest they do not
+    compete). Gives the medians by name."""
+    sessions = []
+    for _ in range(runs.count):
+        for name, start in starts:
+            session = runs.attempt(name, start)
+            if session is not None:
+                sessions.append((name, session))
+    before = [session.cpu_seconds() for _, session in sessions]
     began = time.monotonic()
     end = began + seconds
     while time.monotonic() < end:
-        for session in sessions:
+        for _, session in sessions:
             session.read(0.01)
     elapsed = time.monotonic() - began
-    after = [session.cpu_seconds() for session in sessions]
-    for session in sessions:
+    after = [session.cpu_seconds() for _, session in sessions]
+    figures = {}
+    for (name, session), cpu_before, cpu_after in zip(sessions, before, after):
+        figures.setdefault(name, []).append(100.0 * (cpu_after - cpu_before) / elapsed)
         stop(session)
-    return median([100.0 * (a - b) / elapsed for a, b in zip(after, before)])
+    return {name: median(values) for name, values in figures.items()}
 
 
-def measure_vomp(vomp, args, table, notes):
-    progress("vomp: start-up, memory and exit")
-    runs = args.runs
-    first_screen = {False: [], True: []}
-    libraries = {False: [], True: []}
-    memory = {False: [], True: []}
-    exits = {False: [], True: []}
-    for _ in range(runs):
-        for music in (False, True):
-            session = vomp.start(music)
-            shown = session.wait_for(INTRO)
-            first_screen[music].append(1000 * (shown - session.started))
-            libraries[music].append(len(session.mapped_libraries()))
-            session.send(b" ")
-            session.quiet(0.6)
-            session.send(b"x")
-            session.wait_for(MAIN_MENU)
-            session.quiet()
-            memory[music].append(session.peak_memory())
-            session.send(b"\x1b")
-            thanked = session.wait_for(THANK_YOU)
-            session.finish()
-            exits[music].append(1000 * (time.monotonic() - thanked))
-    setup_first = []
-    setup_libraries = []
-    for _ in range(runs):
-        session = vomp.setup_start()
-        shown = session.wait_for(SETUP_FIRST)
-        setup_first.append(1000 * (shown - session.started))
-        setup_libraries.append(len(session.mapped_libraries()))
-        stop(session)
-    table.row("exec to first full screen, no sound (ms)", median(first_screen[False]), "start")
-    table.row("exec to first full screen, music (ms)", median(first_screen[True]), "start")
-    table.row("  setup, exec to first screen (ms)", median(setup_first))
-    table.row("shared libraries mapped, no sound", median(libraries[False]))
-    table.row("shared libraries mapped, music", median(libraries[True]))
-    table.row("  setup, shared libraries mapped", median(setup_libraries))
-    table.row("peak memory at the main menu, no sound (MiB)", median(memory[False]), "memory")
-    table.row("peak memory at the main menu, music (MiB)", median(memory[True]), "memory")
-    table.row("thank-you line to exit, no sound (ms)", median(exits[False]))
-    table.row("thank-you line to exit, music (ms)", median(exits[True]))
+def vomp_start_run(vomp, figures):
+    """One run of vomp's start-up, menu memory and exit, without and with
+    music, and of setup's start-up."""
+    for music in (False, True):
+        session = vomp.start(music)
+        shown = session.wait_for(INTRO)
+        figures.setdefault(("first", music), []).append(1000 * (shown - session.started))
+        figures.setdefault(("libraries", music), []).append(len(session.mapped_libraries()))
+        session.send(b" ")
+        session.quiet(0.6)
+        session.send(b"x")
+        session.wait_for(MAIN_MENU)
+        session.quiet()
+        figures.setdefault(("memory", music), []).append(session.peak_memory())
+        session.send(b"\x1b")
+        thanked = session.wait_for(THANK_YOU)
+        session.finish()
+        figures.setdefault(("exit", music), []).append(1000 * (time.monotonic() - thanked))
+    session = vomp.setup_start()
+    shown = session.wait_for(SETUP_FIRST)
+    figures.setdefault("setup first", []).append(1000 * (shown - session.started))
+    figures.setdefault("setup libraries", []).append(len(session.mapped_libraries()))
+    stop(session)
 
-    seconds = args.rest_seconds
-    progress("vomp: CPU at rest")
-    table.row(f"CPU at rest {seconds:g} s, main menu, no sound (%)",
-              rest_cpu(lambda: vomp.at_main_menu(False), seconds, runs), "rest")
-    table.row(f"CPU at rest {seconds:g} s, main menu, music (%)",
-              rest_cpu(lambda: vomp.at_main_menu(True), seconds, runs), "rest")
-    table.row(f"CPU at rest {seconds:g} s, status screen, no sound (%)",
-              rest_cpu(lambda: vomp.at_status_screen(False), seconds, runs), "rest")
-    table.row(f"CPU at rest {seconds:g} s, status screen, music (%)",
-              rest_cpu(lambda: vomp.at_status_screen(True), seconds, runs), "rest")
 
+def peer_start_run(peer, figures):
+    session = peer.start()
+    figures.setdefault("first", []).append(1000 * (peer.first_screen(session) - session.started))
+    figures.setdefault("memory", []).append(peer.memory_at_rest(session))
+    stop(session)
+
+
+def measure_start(vomp, peers, runs, table):
+    progress("start-up and memory")
+    vomp_figures = {}
+    peer_figures = {peer.name: {} for peer in peers}
+    runs.interleave([("vomp", lambda: vomp_start_run(vomp, vomp_figures))] +
+                    [(peer.name, lambda peer=peer: peer_start_run(peer, peer_figures[peer.name])) for peer in peers])
+    table.row("exec to first full screen, no sound (ms)", median(vomp_figures[("first", False)]), "start")
+    table.row("exec to first full screen, music (ms)", median(vomp_figures[("first", True)]), "start")
+    table.row("  setup, exec to first screen (ms)", median(vomp_figures["setup first"]))
+    table.row("shared libraries mapped, no sound", median(vomp_figures[("libraries", False)]))
+    table.row("shared libraries mapped, music", median(vomp_figures[("libraries", True)]))
+    table.row("  setup, shared libraries mapped", median(vomp_figures["setup libraries"]))
+    table.row("peak memory at the main menu, no sound (MiB)", median(vomp_figures[("memory", False)]), "memory")
+    table.row("peak memory at the main menu, music (MiB)", median(vomp_figures[("memory", True)]), "memory")
+    table.row("thank-you line to exit, no sound (ms)", median(vomp_figures[("exit", False)]))
+    table.row("thank-you line to exit, music (ms)", median(vomp_figures[("exit", True)]))
+    for peer in peers:
+        for key in ("first", "memory"):
+            table.peer(peer.name, "start" if key == "first" else key, median(peer_figures[peer.name].get(key, [])))
+
+
+def measure_rest(vomp, peers, runs, seconds, table):
+    progress("CPU at rest")
+    rest = rest_cpu([("vomp", lambda: vomp.at_main_menu(False))] + [(peer.name, peer.at_rest) for peer in peers],
+                    seconds, runs)
+    table.row(f"CPU at rest {seconds:g} s, main menu, no sound (%)", rest.get("vomp"), "rest")
+    for peer in peers:
+        table.peer(peer.name, "rest", rest.get(peer.name))
+    for name, start in (("main menu, music", lambda: vomp.at_main_menu(True)),
+                        ("status screen, no sound", lambda: vomp.at_status_screen(False)),
+                        ("status screen, music", lambda: vomp.at_status_screen(True))):
+        table.row(f"CPU at rest {seconds:g} s, {name} (%)", rest_cpu([("vomp", start)], seconds, runs).get("vomp"))
+
+
+def measure_terminal_bytes(vomp, runs, table):
     progress("vomp: terminal bytes and the music key")
-    unchanged, change, day = [], [], []
+    unchanged, change = [], []
     info_alone, music_off, music_on = [], [], []
-    for _ in range(runs):
+    for _ in range(runs.count):
         session = vomp.at_status_screen(True)
         session.send(b"x")
         unchanged.append(session.quiet())
@@ -456,58 +544,76 @@ def measure_vomp(vomp, args, table, notes):
             session.send(b" ")
             reach_status_screen(session)
             session.quiet()
-        length = len(session.output)
-        session.send(b"h")
-        reach_status_screen(session, day_shown(session.screen))
-        session.quiet()
-        day.append(len(session.output) - length)
         stop(session)
     table.row("bytes to the terminal, unchanged redraw", median(unchanged))
     table.row("bytes to the terminal, screen change (T)", median(change))
-    table.row("bytes to the terminal, a day's refresh (H)", median(day), "day bytes")
     table.row("T, key to the info screen (ms)", median(info_alone))
     table.row("M (music off) and T, keys to the info screen (ms)", median(music_off))
     table.row("M (music on) and T, keys to the info screen (ms)", median(music_on))
 
-    measure_day_game(vomp, args, table)
-    if args.stars:
-        measure_stars(vomp, runs, table)
-    else:
-        notes.append("skipped: the star phase (--no-stars)")
+
+def vomp_day_game(vomp, days, figures):
+    """A game of `days` days of practice: H at the status screen, to the
+    first byte and to the last byte of the status screen with the next day
+    (the last before the output goes quiet: the game waits for a key); the
+    days on which an event screen came first are left out of the times."""
+    session = vomp.at_status_screen(False)
+    cpu_before = session.cpu_seconds()
+    for _day in range(days):
+        length = len(session.output)
+        day_before = day_shown(session.screen)
+        sent = time.monotonic()
+        session.send(b"h")
+        _, keys = reach_status_screen(session, day_before)
+        complete = session.last_byte_before_quiet(length, 0.02)
+        if keys == 0:
+            figures.setdefault("first byte", []).append(1000 * (session.arrival(length) - sent))
+            figures.setdefault("complete", []).append(1000 * (complete - sent))
+        figures.setdefault("bytes", []).append(len(session.output) - length)
+    figures.setdefault("cpu", []).append(1000 * (session.cpu_seconds() - cpu_before) / days)
+    figures.setdefault("memory", []).append(stop(session))
+    figures.setdefault("days", []).append(days)
 
 
-def measure_day_game(vomp, args, table):
-    progress(f"vomp: a game of {args.days} days")
-    per_day, cpu_per_day, memory = [], [], []
-    for _ in range(args.runs):
-        session = vomp.at_status_screen(False)
-        cpu_before = session.cpu_seconds()
-        latencies = []
-        for _day in range(args.days):
-            sent = time.monotonic()
-            day_before = day_shown(session.screen)
-            session.send(b"h")
-            shown, keys = reach_status_screen(session, day_before)
-            if keys == 0:
-                latencies.append(1000 * (shown - sent))
-            session.quiet(0.02)
-        cpu = session.cpu_seconds() - cpu_before
-        memory.append(stop(session))
-        per_day.append(median(latencies))
-        cpu_per_day.append(1000 * cpu / args.days)
-    table.row(f"ms per game day, key to the next day's screen ({args.days} days)", median(per_day), "day ms")
-    table.row(f"CPU ms per game day ({args.days} days)", median(cpu_per_day), "day cpu")
-    table.row(f"peak memory after {args.days} days, no sound (MiB)", median(memory), "game memory")
+def measure_day_games(vomp, dopewars, runs, days, table, notes):
+    progress(f"a game of {days} days" + (" and a game of dopewars" if dopewars else ""))
+    figures = {}
+    peer_figures = {}
+    # A jet takes dopewars 0.8 s before its next prompt (its subway
+    # animation): its games are of 20 days at the most.
+    peer_days = min(days, 20)
+    measures = [("vomp", lambda: vomp_day_game(vomp, days, figures))]
+    if dopewars:
+        measures.append((dopewars.name, lambda: dopewars.day_game(peer_days, peer_figures)))
+    runs.interleave(measures)
+    played = f"{days}"
+    if peer_figures.get("days"):
+        played += f" / {min(peer_figures['days'])}" + (f"-{max(peer_figures['days'])}"
+                                                        if max(peer_figures["days"]) != min(peer_figures["days"])
+                                                        else "")
+        notes.append(f"days a / b: the days of each game, vomp's / dopewars' (a game of dopewars ends sooner "
+                     f"when the cops win)")
+    rows = (("bytes", f"bytes to the terminal a day (days {played})"),
+            ("first byte", f"ms per day, key to the first byte (days {played})"),
+            ("complete", f"ms per day, key to the whole next screen (days {played})"),
+            ("cpu", f"CPU ms per game day (days {played})"),
+            ("memory", f"peak memory after the game, no sound (MiB; days {played})"))
+    for key, name in rows:
+        table.row(name, median(figures.get(key, [])), "day " + key)
+        if dopewars:
+            table.peer(dopewars.name, "day " + key, median(peer_figures.get(key, [])))
 
 
 def measure_stars(vomp, runs, table):
     """The intro's dots take 1300 x 70 ms before the stars begin: the runs
-    wait for them side by side, then measure 5 s of stars each."""
+    wait for them side by side, then measure 5 s of stars each, and the time
+    a key takes to bring the main menu."""
     progress("vomp: the intro's stars (the dots before them take 91 s)")
     sessions = []
-    for _ in range(runs):
+    for _ in range(runs.count):
         session = vomp.start(False)
         session.wait_for(INTRO)
+        session.title_key = len(session.output), time.monotonic()
         session.send(b" ")
         sessions.append(session)
     began = time.monotonic()
@@ -517,6 +623,10 @@ def measure_stars(vomp, runs, table):
             session.read(0.005)
         if all(session.output.count(b"*") > 50 for session in sessions):
             break
+    lateness = []
+    for session in sessions:
+        first_star = session.output.find(b"*", session.title_key[0])
+        lateness.append(1000 * (session.arrival(first_star) - session.title_key[1]) - STARS_BEGIN_MS)
     window = 5.0
     before = [(session.cpu_seconds(), len(session.output)) for session in sessions]
     start = time.monotonic()
@@ -524,19 +634,29 @@ def measure_stars(vomp, runs, table):
         for session in sessions:
             session.read(0.002)
     elapsed = time.monotonic() - start
-    cpu = []
-    rate = []
+    cpu, rate, stars, key = [], [], [], []
     for session, (cpu_before, bytes_before) in zip(sessions, before):
         cpu.append(100 * (session.cpu_seconds() - cpu_before) / elapsed)
         rate.append((len(session.output) - bytes_before) / elapsed / 1024)
+        stars.append(session.output.count(b"*", bytes_before) / elapsed)
+    for session in sessions:
+        session.quiet(0.0)
+        sent = time.monotonic()
+        session.send(b"x")
+        key.append(1000 * (session.wait_for(MAIN_MENU) - sent))
         stop(session)
     table.row("star phase, CPU (%)", median(cpu))
     table.row("star phase, KiB/s to the terminal", median(rate))
+    table.row("star phase, stars a second on the terminal (200 drawn)", median(stars))
+    table.row("star phase, first star's lateness on its schedule (ms)", median(lateness))
+    table.row("star phase, key to the main menu (ms)", median(key))
 
 
 # --- dopewars -t ----------------------------------------------------------
 
 class Dopewars:
+    name = "dopewars"
+
     def __init__(self, days):
         self.folder = temporary_folder("vomp-bench-dopewars.")
         self.config = os.path.join(self.folder, "dopewars.cfg")
@@ -549,7 +669,16 @@ class Dopewars:
                 "-f", os.path.join(self.folder, "scores")]
         return Session(argv, self.folder, env)
 
-    def at_prompt(self):
+    @staticmethod
+    def first_screen(session):
+        return session.wait_for(DOPEWARS_TITLE)
+
+    @staticmethod
+    def memory_at_rest(session):
+        session.quiet()
+        return session.peak_memory()
+
+    def at_rest(self):
         session = self.start()
         session.wait_for(DOPEWARS_TITLE)
         session.quiet()
@@ -563,154 +692,146 @@ class Dopewars:
 
     @staticmethod
     def to_prompt(session, date_before=None):
-        """Answers the screens between a jet and the next day's prompt; the
-        time the prompt shows with a new date."""
+        """Answers the questions between a jet and the next day's prompt;
+        the time the prompt arrived with a new date, and the keys it took.
+        A key goes only to a question that shows, and one at a time: typed
+        during dopewars' subway animation it would answer the next question
+        before the bench has seen it."""
         def shows(screen):
             return (any("Will you B>uy" in "".join(row) for row in screen.cells) and
                     (date_before is None or Dopewars.date(screen) != date_before))
 
-        for keys in range(60):
+        keys = 0
+        answered = -1  # the output's length at the last key
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
             try:
                 return session.wait_for_screen(shows, timeout=0.02), keys
             except TimeoutError:
+                if len(session.output) == answered:
+                    continue
                 rows = "".join("".join(row) for row in session.screen.cells)
-                if "R>un" in rows:
-                    session.send(b"r")
-                elif "D>eal" in rows:
-                    session.send(b"d")
-                elif "any key" in rows:
-                    session.send(b" ")
-                else:
-                    session.send(b"n")
+                key = (b"r" if "R>un" in rows else b"d" if "D>eal" in rows else b" " if "any key" in rows
+                       else b"n" if "Yes/No" in rows or "Y>es" in rows else None)
+                # A question of another kind: a no, once dopewars has been
+                # quiet for a while.
+                if key is None and time.monotonic() - session.arrivals[-1][1] > 1.5:
+                    key = b"n"
+                if key is None:
+                    continue
+                answered = len(session.output)
+                session.send(key)
+                keys += 1
         raise TimeoutError("dopewars did not come back to its prompt: " +
                            repr(["".join(row) for row in session.screen.cells]))
 
-
-def measure_dopewars(args, table):
-    dopewars = Dopewars(args.days)
-    first, memory = [], []
-    for _ in range(args.runs):
-        session = dopewars.start()
-        shown = session.wait_for(DOPEWARS_TITLE)
-        first.append(1000 * (shown - session.started))
-        session.quiet()
-        memory.append(stop(session))
-    table.peer("dopewars", "start", median(first))
-    table.peer("dopewars", "memory", median(memory))
-    table.peer("dopewars", "rest", rest_cpu(dopewars.at_prompt, args.rest_seconds, args.runs))
-
-    # A jet takes dopewars about 0.8 s before its next prompt, whatever the
-    # keys: its figures per day come from the first 20 days of each game.
-    peer_days = min(args.days, 20)
-    day_bytes, per_day, cpu_per_day, game_memory, dopewars_days = [], [], [], [], []
-    for _ in range(args.runs):
-        session = dopewars.at_prompt()
+    def day_game(self, days, figures):
+        """A jet a day, between the Ghetto and Central Park (past the
+        Bronx, where the loan shark asks): from the district's key to the
+        first byte of the new day, and to the last byte before it waits for
+        a key (its first question of the day, or its prompt)."""
+        session = self.at_rest()
         session.quiet()
         cpu_before = session.cpu_seconds()
-        latencies = []
-        days = 0
+        played = 0
         # A game may end before its days are over (the cops win a fight):
         # the figures are then of the days played.
         try:
-            for day in range(peer_days):
+            for day in range(days):
                 length = len(session.output)
                 date_before = Dopewars.date(session.screen)
                 session.send(b"j")
                 session.wait_for_screen(lambda screen: any("Where to" in "".join(row) for row in screen.cells),
                                         timeout=2)
-                session.send(b"23"[day % 2:day % 2 + 1])  # past the Bronx, where the loan shark asks
+                session.quiet(0.02)
+                asked = len(session.output)
                 sent = time.monotonic()
-                shown = session.wait_for_screen(lambda screen: Dopewars.date(screen) != date_before, timeout=2)
-                latencies.append(1000 * (shown - sent))
+                session.send(b"23"[day % 2:day % 2 + 1])
+                first = session.first_byte_after(asked, timeout=2)
+                # Its subway animation sends a frame every 0.1 s; then
+                # comes what asks the next question or prompts.
+                complete = session.last_byte_before_quiet(asked, 0.25)
+                figures.setdefault("first byte", []).append(1000 * (first - sent))
+                figures.setdefault("complete", []).append(1000 * (complete - sent))
                 Dopewars.to_prompt(session, date_before)
                 session.quiet(0.02)
-                day_bytes.append(len(session.output) - length)
-                days += 1
+                figures.setdefault("bytes", []).append(len(session.output) - length)
+                played += 1
         except (TimeoutError, FileNotFoundError, ProcessLookupError):
             pass
-        if days:
+        if played:
             try:
-                cpu_per_day.append(1000 * (session.cpu_seconds() - cpu_before) / days)
-            except (FileNotFoundError, ProcessLookupError):
+                figures.setdefault("cpu", []).append(1000 * (session.cpu_seconds() - cpu_before) / played)
+            except (OSError, ProcessLookupError):
                 pass
-            per_day.append(median(latencies))
         try:
-            game_memory.append(stop(session))
+            figures.setdefault("memory", []).append(stop(session))
         except (FileNotFoundError, ProcessLookupError):
             session.finish()
-        dopewars_days.append(days)
-    table.peer("dopewars", "day bytes", median(day_bytes))
-    table.peer("dopewars", "day ms", median(per_day))
-    table.peer("dopewars", "day cpu", median(cpu_per_day))
-    table.peer("dopewars", "game memory", median(game_memory))
-    return f"dopewars: per-day figures from {min(dopewars_days)} to {max(dopewars_days)} days of each game"
+        figures.setdefault("days", []).append(played)
 
 
 # --- dosbox under Xvfb ----------------------------------------------------
 
-def start_xvfb():
-    """An Xvfb of our own on the first display number that is free (one
-    whose number another server holds makes Xvfb exit at once)."""
-    for display in range(70, 200):
-        if os.path.exists(f"/tmp/.X11-unix/X{display}") or os.path.exists(f"/tmp/.X{display}-lock"):
-            continue
-        # No reset when a client leaves: the probe below is one.
-        xvfb = subprocess.Popen([XVFB, f":{display}", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                                 "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while xvfb.poll() is None and time.monotonic() < deadline:
-            if x_server_answers(display):
-                time.sleep(0.5)
-                if xvfb.poll() is None:
-                    return xvfb, display
-            time.sleep(0.05)
-        if xvfb.poll() is None:
-            xvfb.kill()
-        xvfb.wait()
-    raise RuntimeError("Xvfb did not start")
+class XServer:
+    """An Xvfb of its own for one program, so that the CPU the server spends
+    drawing the program's window is counted with the program's."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen([XVFB, "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                                         "-nolisten", "tcp", "-noreset"],
+                                        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            self.process.wait()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
 
 
-def x_server_answers(display):
-    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
-        try:
-            connection.connect(f"/tmp/.X11-unix/X{display}")
-            return True
-        except OSError:
-            return False
+class Dosbox:
+    """dosbox at its DOS prompt, started with a command that writes a file
+    once its shell runs, on an X server of its own."""
 
+    name = "dosbox"
 
-def measure_dosbox(args, table):
-    xvfb, display = start_xvfb()
-    try:
-        env = dict(os.environ, DISPLAY=f":{display}", SDL_AUDIODRIVER="dummy",
+    def start(self):
+        server = XServer()
+        atexit.register(server.close)
+        env = dict(os.environ, DISPLAY=server.display, SDL_AUDIODRIVER="dummy",
                    HOME=temporary_folder("vomp-bench-home."))
+        folder = temporary_folder("vomp-bench-dosbox.")
+        self.ready = os.path.join(folder, "READY.TXT")
+        argv = [DOSBOX, "-c", f"mount c {folder}", "-c", "c:", "-c", "echo ready>ready.txt"]
+        session = Session(argv, folder, env)
+        session.x_server = server
+        cpu_of_dosbox = session.cpu_seconds
+        session.cpu_seconds = lambda: cpu_of_dosbox() + process_cpu_seconds(server.process.pid)
+        return session
 
-        def start():
-            folder = temporary_folder("vomp-bench-dosbox.")
-            ready = os.path.join(folder, "READY.TXT")
-            argv = [DOSBOX, "-c", f"mount c {folder}", "-c", "c:", "-c", "echo ready>ready.txt"]
-            session = Session(argv, folder, env)
-            deadline = time.monotonic() + 20
-            while not os.path.exists(ready) and not os.path.exists(ready.lower()):
-                session.read(0.001)
-                if time.monotonic() > deadline:
-                    stop(session)
-                    raise TimeoutError(f"dosbox did not reach its prompt: {bytes(session.output[-300:])!r}")
-            session.prompt_time = time.monotonic()
-            return session
+    def first_screen(self, session):
+        deadline = time.monotonic() + 20
+        while not os.path.exists(self.ready) and not os.path.exists(self.ready.lower()):
+            session.read(0.001)
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"dosbox did not reach its prompt: {bytes(session.output[-300:])!r}")
+        return time.monotonic()
 
-        first, memory = [], []
-        for _ in range(args.runs):
-            session = start()
-            first.append(1000 * (session.prompt_time - session.started))
-            time.sleep(0.5)
-            memory.append(stop(session))
-        table.peer("dosbox", "start", median(first))
-        table.peer("dosbox", "memory", median(memory))
-        table.peer("dosbox", "rest", rest_cpu(start, args.rest_seconds, args.runs))
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
+    @staticmethod
+    def memory_at_rest(session):
+        time.sleep(0.5)
+        return session.peak_memory()
+
+    def at_rest(self):
+        session = self.start()
+        self.first_screen(session)
+        return session
 
 
 # --- the table ------------------------------------------------------------
@@ -771,7 +892,7 @@ def main():
     parser.add_argument("--no-stars", dest="stars", action="store_false",
                         help="leave out the star phase, which takes the intro's 91 s of dots to reach")
     parser.add_argument("--only", action="append", choices=("vomp", "dopewars", "dosbox"),
-                        help="measure only these (may be given more than once)")
+                        help="measure only these peers beside vomp (may be given more than once)")
     args = parser.parse_args()
     args.only = args.only or ["vomp", "dopewars", "dosbox"]
 
@@ -780,23 +901,28 @@ def main():
         sys.exit(f"no vomp in {args.build}: build it first")
     table = Table()
     notes = []
-    if "vomp" in args.only:
-        measure_vomp(vomp, args, table, notes)
-    peers = (("dopewars", DOPEWARS and (lambda: notes.append(measure_dopewars(args, table))), "not installed"),
-             ("dosbox", DOSBOX and XVFB and (lambda: measure_dosbox(args, table)),
-              "not installed" if not DOSBOX else "Xvfb not installed"))
-    for name, measure, missing in peers:
+    peers = []
+    for name, available, missing, make in (
+            ("dopewars", DOPEWARS, "not installed", lambda: Dopewars(args.days)),
+            ("dosbox", DOSBOX and XVFB, "not installed" if not DOSBOX else "Xvfb not installed", Dosbox)):
         if name not in args.only:
             continue
-        if not measure:
+        if available:
+            peers.append(make())
+        else:
             notes.append(f"skipped: {name}, {missing}")
-            continue
-        progress(name)
-        try:
-            measure()
-        except Exception as failure:  # a peer that misbehaves costs its column, not the table
-            notes.append(f"{name}: stopped by {type(failure).__name__}: {str(failure)[:200]}")
-    print(f"medians of {args.runs} runs; ratio = vomp / peer")
+    runs = Runs(args.runs, notes)
+    dopewars = next((peer for peer in peers if peer.name == "dopewars"), None)
+
+    measure_start(vomp, peers, runs, table)
+    measure_rest(vomp, peers, runs, args.rest_seconds, table)
+    measure_terminal_bytes(vomp, runs, table)
+    measure_day_games(vomp, dopewars, runs, args.days, table, notes)
+    if args.stars:
+        measure_stars(vomp, runs, table)
+    else:
+        notes.append("skipped: the star phase (--no-stars)")
+    print(f"medians of {args.runs} runs, the programs' runs taken in turn; ratio = vomp / peer")
     table.print()
     for note in notes:
         print(note)

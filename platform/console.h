@@ -65,6 +65,8 @@ inline constexpr int del = 83;
 struct Cell {
     std::uint8_t character = ' ';
     std::uint8_t attribute = 0x07;
+
+    friend bool operator==(const Cell&, const Cell&) = default;
 };
 
 struct Screen {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,10 +26,10 @@
 #endif
 #include <curses.h>
 
-#include "platform/cp437.h"
-#include "platform/io_error.h"
-#include "platform/palette.h"
-#include "platform/pc_keys.h"
+#include "platform/owed_pauses.h"
+#include "platform/terminal_colors.h"
+#include "platform/terminal_drawing.h"
+#include "platform/terminal_keys.h"
 #include "platform/terminal_signals.h"
 
 namespace platform {
@@ -38,321 +39,18 @@ Interrupted::Interrupted(int signal_number)
 
 namespace {
 
-// Long enough that an arrow key's sequence arrives whole, short enough that
-// a lone Esc is felt at once.
-constexpr int escape_delay_milliseconds = 25;
-
-// ----------------------------------------------------------------- colours
-
-// The terminal's own sixteen (eight: bright ones in bold), or the VGA's
-// colours as the nearest entries of the 256-colour palette, or exactly where
-// the terminal takes colours as RGB.
-enum class ColorMode { none, eight, sixteen, palette, direct };
-
-// The PC's eight base colours in the terminal's (ANSI) numbering.
-constexpr std::array<short, 8> ansi_colors = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-int squared_distance(Rgb one, Rgb other) {
-    const int red = one.red - other.red;
-    const int green = one.green - other.green;
-    const int blue = one.blue - other.blue;
-    return red * red + green * green + blue * blue;
-}
-
-// Entry 16 + 36r + 6g + b of xterm's 6x6x6 cube, or 232 + n of its grey
-// ramp (8 + 10n).
-Rgb palette_entry(int number) {
-    constexpr std::array<std::uint8_t, 6> cube_levels = {0, 95, 135, 175, 215, 255};
-    if (number >= 232) {
-        const auto grey = static_cast<std::uint8_t>(8 + 10 * (number - 232));
-        return {grey, grey, grey};
-    }
-    const int cube = number - 16;
-    return {cube_levels[cube / 36], cube_levels[cube / 6 % 6], cube_levels[cube % 6]};
-}
-
-// Packed RGB as direct-colour terminals take it. Their entries send numbers
-// below 8 as the terminal's own eight colours, so black is sent as the
-// darkest blue that is still a colour of its own.
-int direct_color(Rgb color) {
-    const int packed = color.red << 16 | color.green << 8 | color.blue;
-    return std::max(packed, 8);
-}
-
-int terminal_color(int pc_color, ColorMode mode) {
-    const Rgb vga = vga_palette[pc_color & 15];
-    switch (mode) {
-        case ColorMode::direct:
-            return direct_color(vga);
-        case ColorMode::palette:
-            return nearest_palette_color(vga);
-        case ColorMode::sixteen:
-            return ansi_colors[pc_color & 7] + (pc_color >= 8 ? 8 : 0);
-        default:
-            return ansi_colors[pc_color & 7];
-    }
-}
-
-// Pair 0 is light grey on black, the colours of program start; the
-// exclusive-or puts that combination at 0.
-int pair_number(int foreground, int background, ColorMode mode) {
-    if (mode == ColorMode::eight) return background * 8 + ((foreground & 7) ^ 7);
-    return background * 16 + (foreground ^ 7);
-}
-
-ColorMode chosen_color_mode() {
-    const char* choice = std::getenv("VOMP_COLOURS");
-    const bool terminal_own = choice != nullptr && std::strcmp(choice, "terminal") == 0;
-    if (!terminal_own && COLORS >= 256 && COLOR_PAIRS >= 16 * 8) {
-        const bool takes_rgb = tigetflag("RGB") > 0 || COLORS == 1 << 24;
-        return takes_rgb ? ColorMode::direct : ColorMode::palette;
-    }
-    if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8) return ColorMode::sixteen;
-    if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8) return ColorMode::eight;
-    return ColorMode::none;
-}
-
-// The terminal's palette itself is never changed (init_color): it is the
-// player's.
-ColorMode start_colors() {
-    if (!has_colors() || start_color() == ERR) return ColorMode::none;
-    const ColorMode mode = chosen_color_mode();
-    if (mode == ColorMode::none) return mode;
-    // Pair 0 can only be given colours of its own this way; ncurses then
-    // sends them outright instead of the terminal's own default colours,
-    // which may be dark on light.
-    assume_default_colors(terminal_color(color::light_grey, mode), terminal_color(color::black, mode));
-    const int foregrounds = mode == ColorMode::eight ? 8 : 16;
-    for (int background = 0; background < 8; ++background) {
-        for (int foreground = 0; foreground < foregrounds; ++foreground) {
-            const int pair = pair_number(foreground, background, mode);
-            if (pair != 0)
-                init_extended_pair(pair, terminal_color(foreground, mode), terminal_color(background, mode));
-        }
-    }
-    return mode;
-}
-
-// Codes 0, 32 and 255 show nothing.
-bool is_blank(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
-
-// A blank's look is its background: its text colour and blink bit have
-// nothing to show.
-bool looks_the_same(const Cell& one, const Cell& other) {
-    if (is_blank(one.character) && is_blank(other.character))
-        return (one.attribute & 0x70) == (other.attribute & 0x70);
-    return one.character == other.character && one.attribute == other.attribute;
-}
-
-cchar_t terminal_cell(const Cell& cell, ColorMode mode) {
-    const int foreground = cell.attribute & 0x0F;
-    const int background = (cell.attribute >> 4) & 0x07;
-    attr_t attributes = (cell.attribute & 0x80) != 0 ? A_BLINK : A_NORMAL;
-    int pair = 0;
-    switch (mode) {
-        case ColorMode::direct:
-        case ColorMode::palette:
-        case ColorMode::sixteen:
-            pair = pair_number(foreground, background, mode);
-            break;
-        case ColorMode::eight:
-            pair = pair_number(foreground, background, mode);
-            if (foreground >= 8) attributes |= A_BOLD;
-            break;
-        case ColorMode::none:
-            if (foreground >= 8) attributes |= A_BOLD;
-            if (background != 0) attributes |= A_REVERSE;
-            break;
-    }
-    const wchar_t glyph[2] = {is_blank(cell.character) ? L' ' : static_cast<wchar_t>(cp437_to_unicode(cell.character)), L'\0'};
-    cchar_t shown{};
-    setcchar(&shown, glyph, attributes, 0, &pair);
-    return shown;
-}
-
-// -------------------------------------------------------------------- keys
-
-// What ncurses calls the keys that the PC delivered as 0 and a scan code.
-struct ExtendedKey {
-    int curses_key;
-    int scan_code;
-};
-
-constexpr std::array<ExtendedKey, 28> extended_keys = {{
-    {KEY_FIND, key::home},    {KEY_SELECT, key::end},  // what some entries call \E[1~ and \E[4~
-    {KEY_UP, key::up},        {KEY_DOWN, key::down},    {KEY_LEFT, key::left},    {KEY_RIGHT, key::right},
-    {KEY_HOME, key::home},    {KEY_END, key::end},      {KEY_PPAGE, key::page_up}, {KEY_NPAGE, key::page_down},
-    {KEY_IC, key::insert},    {KEY_DC, key::del},       {KEY_A1, key::home},      {KEY_A3, key::page_up},
-    {KEY_B2, 76},             {KEY_C1, key::end},       {KEY_C3, key::page_down}, {KEY_BTAB, 15},
-    {KEY_F(1), key::f1},      {KEY_F(2), key::f1 + 1},  {KEY_F(3), key::f1 + 2},  {KEY_F(4), key::f1 + 3},
-    {KEY_F(5), key::f1 + 4},  {KEY_F(6), key::f1 + 5},  {KEY_F(7), key::f1 + 6},  {KEY_F(8), key::f1 + 7},
-    {KEY_F(9), key::f1 + 8},  {KEY_F(10), key::f1 + 9},
-}};
-
-// What terminals send for these keys whatever their terminfo entry says:
-// the cursor keys in normal as well as in application mode (not every
-// terminal honours the switch), and the VT, xterm, rxvt and Linux-console
-// forms of Home, End and the function keys. Taught to ncurses where the
-// entry leaves them free.
-struct KeySequence {
-    const char* sequence;
-    int curses_key;
-};
-
-constexpr std::array<KeySequence, 41> common_key_sequences = {{
-    {"\033[A", KEY_UP},     {"\033[B", KEY_DOWN},    {"\033[C", KEY_RIGHT},   {"\033[D", KEY_LEFT},
-    {"\033OA", KEY_UP},     {"\033OB", KEY_DOWN},    {"\033OC", KEY_RIGHT},   {"\033OD", KEY_LEFT},
-    {"\033[H", KEY_HOME},   {"\033[F", KEY_END},     {"\033OH", KEY_HOME},    {"\033OF", KEY_END},
-    {"\033[1~", KEY_HOME},  {"\033[4~", KEY_END},    {"\033[7~", KEY_HOME},   {"\033[8~", KEY_END},
-    {"\033[2~", KEY_IC},    {"\033[3~", KEY_DC},     {"\033[5~", KEY_PPAGE},  {"\033[6~", KEY_NPAGE},
-    {"\033OP", KEY_F(1)},   {"\033OQ", KEY_F(2)},    {"\033OR", KEY_F(3)},    {"\033OS", KEY_F(4)},
-    {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)},  {"\033[13~", KEY_F(3)},  {"\033[14~", KEY_F(4)},
-    {"\033[[A", KEY_F(1)},  {"\033[[B", KEY_F(2)},   {"\033[[C", KEY_F(3)},   {"\033[[D", KEY_F(4)},
-    {"\033[[E", KEY_F(5)},  {"\033[15~", KEY_F(5)},  {"\033[17~", KEY_F(6)},  {"\033[18~", KEY_F(7)},
-    {"\033[19~", KEY_F(8)}, {"\033[20~", KEY_F(9)},  {"\033[21~", KEY_F(10)}, {"\033[Z", KEY_BTAB},
-    {"\033[E", KEY_B2},
-}};
-
-void teach_common_key_sequences() {
-    for (const KeySequence& known : common_key_sequences) {
-        if (key_defined(known.sequence) == 0) define_key(known.sequence, known.curses_key);
-    }
-}
-
-// One key as typed: a key of the keypad that ncurses recognised (a KEY_
-// code), or a character.
-struct TypedKey {
-    bool keypad;
-    int code;  // the KEY_ code, or the character's Unicode code point
-};
-
-// Appends the console's codes for one typed key.
-void append_key(std::deque<int>& keys, TypedKey typed) {
-    if (typed.keypad) {
-        if (typed.code == KEY_BACKSPACE) {
-            keys.push_back(key::backspace);
-        } else if (typed.code == KEY_ENTER) {
-            keys.push_back(key::enter);
-        } else {
-            for (const ExtendedKey& extended : extended_keys) {
-                if (extended.curses_key != typed.code) continue;
-                keys.push_back(key::extended);
-                keys.push_back(extended.scan_code);
-            }
-        }
-        return;
-    }
-    if (typed.code == 127) {
-        keys.push_back(key::backspace);
-    } else if (typed.code == 0) {
-        // Ctrl-Space, which the PC delivered as an extended key.
-        keys.push_back(key::extended);
-        keys.push_back(3);
-    } else if (typed.code < 128) {
-        keys.push_back(typed.code);
-    } else {
-        keys.push_back(unicode_to_cp437(static_cast<char32_t>(typed.code)));
-    }
-}
-
-// ------------------------------------------------------------------- UTF-8
-
-// ncurses hands over the terminal's bytes one by one (and the keypad's keys
-// as KEY_ codes, above 255); the characters are decoded here, so that a
-// byte that is not UTF-8 costs only itself.
-
-bool is_byte(int input) { return input >= 0 && input <= 0xFF; }
-
-// How many bytes the character that begins with `lead` has; 0 when no
-// character begins so.
-int sequence_length(int lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// Whether `byte` may stand at `position` (1 to 3) of the character that
-// begins with `lead`: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool continues(int lead, int byte, std::size_t position) {
-    int low = 0x80;
-    int high = 0xBF;
-    if (position == 1) {
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    }
-    return byte >= low && byte <= high;
-}
-
-// How many of the input's items from `start` belong to one well-formed
-// character, as far as the input goes.
-std::size_t well_formed_prefix(const std::vector<int>& input, std::size_t start) {
-    const int lead = input[start];
-    const auto length = static_cast<std::size_t>(sequence_length(lead));
-    std::size_t count = 1;
-    while (count < length && start + count < input.size() && is_byte(input[start + count]) &&
-           continues(lead, input[start + count], count))
-        ++count;
-    return count;
-}
-
-// Whether the input ends inside a character whose remaining bytes may
-// still be on their way.
-bool ends_inside_a_character(const std::vector<int>& input) {
-    for (std::size_t back = 1; back <= 3 && back <= input.size(); ++back) {
-        const std::size_t start = input.size() - back;
-        if (!is_byte(input[start]) || input[start] < 0x80) return false;
-        if (input[start] < 0xC0) continue;  // a continuation byte
-        const auto length = static_cast<std::size_t>(sequence_length(input[start]));
-        return back < length && well_formed_prefix(input, start) == back;
-    }
-    return false;
-}
-
-// The keys in what ncurses delivered. A byte that begins no character, or
-// a character cut short, is dropped and the bytes after it are read anew;
-// such a byte that came quite alone is taken as Latin-1, as a terminal in
-// that character set sends its letters.
-std::vector<TypedKey> decode_input(const std::vector<int>& input) {
-    std::vector<TypedKey> typed;
-    std::size_t index = 0;
-    while (index < input.size()) {
-        const int item = input[index];
-        if (!is_byte(item)) {
-            typed.push_back({true, item});
-            ++index;
-        } else if (item < 0x80) {
-            typed.push_back({false, item});
-            ++index;
-        } else if (const int length = sequence_length(item);
-                   length > 0 && well_formed_prefix(input, index) == static_cast<std::size_t>(length)) {
-            int code = item & (0xFF >> (length + 1));
-            for (int position = 1; position < length; ++position)
-                code = (code << 6) | (input[index + static_cast<std::size_t>(position)] & 0x3F);
-            typed.push_back({false, code});
-            index += static_cast<std::size_t>(length);
-        } else {
-            if (input.size() == 1 && item >= 0xA0) typed.push_back({false, item});
-            ++index;
-        }
-    }
-    return typed;
-}
-
-// ---------------------------------------------------------------- terminal
-
-using Clock = std::chrono::steady_clock;
+using Clock = PaceClock;
 
 // A program that draws between pauses of a few milliseconds (the intro's
 // stars) shows the grid faster than any screen can: the terminal is sent at
-// most one grid a frame, about sixty a second.
-constexpr auto frame_interval = std::chrono::microseconds(16'667);
+// most one grid a frame (frame_interval), and the pauses that end before
+// the next frame are owed (owed_pauses.h).
+
 // A grid that falls due this little before a wait ends is sent at its end,
 // so that a short pause (a star's 5 ms) costs one sleep, not two.
 constexpr auto late_send_allowance = std::chrono::milliseconds(5);
+// How long a key test that found nothing stands for the tests after it.
+constexpr auto key_test_interval = std::chrono::milliseconds(1);
 
 // One terminal per process: the signal handlers and ncurses are the
 // process's own.
@@ -368,6 +66,9 @@ struct Terminal {
     Screen latest;         // the grid as the program last showed it
     bool send_pending = false;       // latest is not sent yet
     Clock::time_point last_send{};   // when the terminal was last sent a change
+    OwedPauses pauses;
+    Clock::time_point last_empty_key_test{};  // when a key test last found nothing
+    Screen drawn;          // the grid at the last send
     Screen shown;          // what the terminal shows of it, blanks as sent
     bool shown_is_current = false;
     bool notice_shown = false;
@@ -554,36 +255,6 @@ void show_size_notice() {
     terminal.shown_is_current = false;
 }
 
-// Columns first to last of a row; empty when first > last.
-struct Span {
-    int first;
-    int last;
-};
-
-// From the first to the last cell of `row` that looks different in the two
-// grids.
-Span changed_cells(const Screen& one, const Screen& other, int row) {
-    const Cell* cells = &one.at(1, row);
-    const Cell* other_cells = &other.at(1, row);
-    if (std::memcmp(cells, other_cells, sizeof(Cell) * screen_columns) == 0) return {1, 0};
-    int first = 0;
-    while (first < screen_columns && looks_the_same(cells[first], other_cells[first])) ++first;
-    if (first == screen_columns) return {1, 0};
-    int last = screen_columns - 1;
-    while (looks_the_same(cells[last], other_cells[last])) --last;
-    return {first + 1, last + 1};
-}
-
-// The attribute of the first cell after `column` on `row` that is no blank,
-// or -1 when only blanks follow.
-int next_text_attribute(const Screen& screen, int column, int row) {
-    for (int next = column + 1; next <= screen_columns; ++next) {
-        const Cell& cell = screen.at(next, row);
-        if (!is_blank(cell.character)) return cell.attribute;
-    }
-    return -1;
-}
-
 // Sends what changed since the last show; nothing when nothing did.
 void draw_latest() {
     terminal.send_pending = false;
@@ -595,45 +266,10 @@ void draw_latest() {
         erase();
         terminal.notice_shown = false;
     }
-    const Screen& latest = terminal.latest;
-    const Screen& shown = terminal.shown;
-    const bool current = terminal.shown_is_current;
-    bool changed = !current || latest.cursor_column != shown.cursor_column || latest.cursor_row != shown.cursor_row;
-    Screen sent = current ? shown : latest;
-    sent.cursor_column = latest.cursor_column;
-    sent.cursor_row = latest.cursor_row;
-    std::array<cchar_t, screen_columns> line;
-    for (int row = 1; row <= screen_rows; ++row) {
-        const Span span = current ? changed_cells(latest, shown, row) : Span{1, screen_columns};
-        if (span.first > span.last) continue;
-        for (int column = span.first; column <= span.last; ++column) {
-            Cell cell = latest.at(column, row);
-            // A space inside a text goes in the text's colours, any other
-            // blank as the terminal shows it already, or else in the colours
-            // of the cell before it: neither the spaces of a text nor a
-            // change nobody can see cost a change of colour.
-            if (is_blank(cell.character)) {
-                const std::uint8_t before = column > 1 ? sent.at(column - 1, row).attribute : 0;
-                const bool fits_before = column > 1 && ((before ^ cell.attribute) & 0x70) == 0;
-                if (fits_before && next_text_attribute(latest, column, row) == before) {
-                    cell.attribute = before;
-                } else if (current && looks_the_same(shown.at(column, row), cell)) {
-                    cell = shown.at(column, row);
-                } else if (fits_before) {
-                    cell.attribute = before;
-                }
-            }
-            sent.at(column, row) = cell;
-            line[column - span.first] = terminal_cell(cell, terminal.colors);
-        }
-        mvadd_wchnstr(row - 1, span.first - 1, line.data(), span.last - span.first + 1);
-        changed = true;
-    }
-    if (!changed) return;
-    move(latest.cursor_row - 1, latest.cursor_column - 1);
-    refresh();
+    if (!draw_changes(terminal.latest, terminal.drawn, terminal.shown, terminal.shown_is_current, terminal.colors))
+        return;
+    terminal.drawn = terminal.latest;
     terminal.last_send = Clock::now();
-    terminal.shown = sent;
     terminal.shown_is_current = true;
 }
 
@@ -721,42 +357,27 @@ std::vector<int> read_pending_input() {
 
 // Keys typed while the terminal is too small to show the screen were typed
 // blind, and are dropped.
-//
-// A terminal sends Alt and a key as Esc and that key at once; a lone Esc is
-// followed by nothing. Alt with a letter or digit becomes the PC's 0 and scan
-// code, Alt with anything else nothing, so that it never reads as Esc.
 void collect_keys() {
-    std::deque<int> keys;
-    bool after_escape = false;
-    for (const TypedKey& typed : decode_input(read_pending_input())) {
-        const bool is_escape = !typed.keypad && typed.code == key::escape;
-        if (after_escape && !is_escape) {
-            keys.pop_back();
-            const int scan_code = typed.keypad ? -1 : alt_scan_code(static_cast<char32_t>(typed.code));
-            if (scan_code >= 0) {
-                keys.push_back(key::extended);
-                keys.push_back(scan_code);
-            }
-            after_escape = false;
-            continue;
-        }
-        append_key(keys, typed);
-        after_escape = is_escape;
-    }
+    const std::deque<int> keys = decode_keys(read_pending_input());
     if (!too_small()) terminal.keys.insert(terminal.keys.end(), keys.begin(), keys.end());
 }
 
 enum class Woken { timeout, signal, input, hang_up };
 
-// Sleeps without using the processor until a signal arrives, the timeout
-// (milliseconds, -1 for none) passes or, when `watch_input`, the terminal
-// has input.
-Woken sleep_until_woken(int timeout, bool watch_input) {
+// Sleeps without using the processor until a signal arrives, the time
+// passes (none: never) or, when `watch_input`, the terminal has input.
+Woken sleep_until_woken(std::optional<Clock::duration> timeout, bool watch_input) {
     std::array<pollfd, 2> watched = {{
         {signal_wake_descriptor(), POLLIN, 0},
         {terminal.input_descriptor, POLLIN, 0},
     }};
-    const int result = poll(watched.data(), watch_input ? 2 : 1, timeout);
+    timespec time_left{};
+    if (timeout) {
+        const auto nanoseconds = std::chrono::nanoseconds(std::max(*timeout, Clock::duration::zero())).count();
+        time_left.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
+        time_left.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
+    }
+    const int result = ppoll(watched.data(), watch_input ? 2 : 1, timeout ? &time_left : nullptr, nullptr);
     if (result <= 0) return result == 0 ? Woken::timeout : Woken::signal;
     if (watched[0].revents != 0) return Woken::signal;
     if ((watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return Woken::hang_up;
@@ -790,16 +411,20 @@ TerminalBackend::~TerminalBackend() {
 
 void TerminalBackend::require_terminal() const { platform::require_terminal(); }
 
+// While pauses are owed, what the program draws is sent once it has caught
+// up.
 void TerminalBackend::show(const Screen& screen) {
     take_over_terminal();
     terminal.latest = screen;
     terminal.send_pending = true;
-    send_when_due(Clock::now());
+    const Clock::time_point now = Clock::now();
+    if (!terminal.pauses.owing(now)) send_when_due(now);
 }
 
 int TerminalBackend::read_key() {
     take_over_terminal();
     send_pending_now();
+    terminal.pauses.end_run();
     for (;;) {
         handle_signals();
         collect_keys();
@@ -808,7 +433,7 @@ int TerminalBackend::read_key() {
             terminal.keys.pop_front();
             return code;
         }
-        const Woken woken = sleep_until_woken(-1, true);
+        const Woken woken = sleep_until_woken(std::nullopt, true);
         // The terminal is gone (its window closed without a SIGHUP reaching
         // us): no key will ever come.
         if (woken == Woken::hang_up) throw Interrupted(SIGHUP);
@@ -816,30 +441,47 @@ int TerminalBackend::read_key() {
     }
 }
 
-// A test that finds nothing (the intro's, after every star) costs one poll.
+// A test that finds nothing (the intro's, after every star) costs one poll,
+// and the tests that follow it within key_test_interval (the stars of owed
+// pauses, drawn at once) cost none: a key that comes meanwhile is found by a
+// test a moment later, or ends the next sleep that is owed until a frame.
 bool TerminalBackend::key_waiting() {
     take_over_terminal();
     handle_signals();
-    if (input_arrived()) collect_keys();
+    const Clock::time_point now = Clock::now();
+    if (terminal.keys.empty() && now - terminal.last_empty_key_test >= key_test_interval) {
+        if (input_arrived()) collect_keys();
+        if (terminal.keys.empty()) terminal.last_empty_key_test = now;
+    }
     return !terminal.keys.empty();
 }
 
-// A grid shown just before is sent when its frame interval has passed, in
-// this wait (at its end, when that is at most late_send_allowance later) or
-// a later one, or by the next key read.
+// A pause that is owed already passes at once and sends nothing. In any
+// other, a grid shown before it is sent when its frame interval has passed
+// (at the pause's end, when that is at most late_send_allowance later), or
+// in a later pause, or by the next key read. A pause that ends before the
+// next frame is due is owed until the frame: it sleeps on until then, in the
+// same sleep, unless a key comes; a key never cuts the pause itself short.
 void TerminalBackend::wait(int milliseconds) {
-    Clock::time_point now = Clock::now();
-    const Clock::time_point end = now + std::chrono::milliseconds(milliseconds);
     handle_signals();
+    Clock::time_point now = Clock::now();
+    const Clock::time_point end = terminal.pauses.add(now, milliseconds);
+    if (end <= now) return;
+    bool key_came = false;
     for (;;) {
         send_when_due(now);
-        if (now >= end) return;
         const Clock::time_point due = terminal.last_send + frame_interval;
-        const Clock::time_point wake = terminal.send_pending && end - due > late_send_allowance ? due : end;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
-        if (sleep_until_woken(static_cast<int>(std::max<std::int64_t>(left, 0)), false) == Woken::signal)
-            handle_waking_signals();
+        const bool owed_until_frame = !terminal.send_pending && !key_came && terminal.keys.empty() && end < due;
+        const Clock::time_point until = owed_until_frame ? due : end;
+        if (now >= until) return;
+        const Clock::time_point wake = terminal.send_pending && end - due > late_send_allowance ? due : until;
+        const Woken woken = sleep_until_woken(wake - now, owed_until_frame);
+        if (woken == Woken::hang_up) throw Interrupted(SIGHUP);
+        if (woken == Woken::input) key_came = true;
+        if (woken == Woken::signal) handle_waking_signals();
         now = Clock::now();
+        // A sleep that watched the terminal until now is a key test too.
+        if (woken == Woken::timeout && owed_until_frame) terminal.last_empty_key_test = now;
     }
 }
 
@@ -852,15 +494,6 @@ void TerminalBackend::restore() {
     endwin();
     put_cursor_after_last_text();
     release_terminal();
-}
-
-int nearest_palette_color(Rgb color) {
-    int nearest = 16;
-    for (int number = 17; number <= 255; ++number) {
-        if (squared_distance(palette_entry(number), color) < squared_distance(palette_entry(nearest), color))
-            nearest = number;
-    }
-    return nearest;
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// The console shown on a real terminal, through ncursesw. Only terminal.cpp
-// knows ncurses; the rest of the program sees a Backend.
+// The console shown on a real terminal, through ncursesw. Only the terminal's
+// files (terminal*.cpp) know ncurses; the rest of the program sees a Backend.
 #pragma once
 
 #include <stdexcept>

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/shell.h"
+#include "platform/owed_pauses.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -179,6 +182,122 @@ TEST_F(Intro, TheStarsFollowTheThirteenHundredDots) {
     EXPECT_TRUE(shows(60, 24, "**"));
     EXPECT_EQ(foreground_at(61, 24), color::light_magenta);
     EXPECT_EQ(draws.draws_left(), 0u);
+}
+
+// The headless console with a display's frames in fake time, paced as a
+// display that shows at most one frame a sixtieth of a second paces them:
+// pauses that end before the next frame are owed, and nothing reaches the
+// display while pauses are owed. The scripted keys follow the pauses' own
+// schedule.
+class FramedConsole final : public Backend {
+public:
+    struct Frame {
+        PaceClock::time_point at;
+        Screen grid;
+    };
+
+    explicit FramedConsole(HeadlessBackend& keys) : keys_(keys) { attach_backend(this); }
+
+    std::vector<Frame> frames;
+    PaceClock::time_point first_pause{};  // when the program first paused
+
+    void show(const Screen& screen) override {
+        latest_ = screen;
+        pending_ = true;
+        if (!pauses_.owing(now_)) send_when_due();
+    }
+    int read_key() override {
+        if (pending_) send();
+        pauses_.end_run();
+        return keys_.read_key();
+    }
+    bool key_waiting() override { return keys_.key_waiting(); }
+    void wait(int milliseconds) override {
+        if (first_pause == PaceClock::time_point{}) first_pause = now_;
+        keys_.wait(milliseconds);
+        const PaceClock::time_point end = pauses_.add(now_, milliseconds);
+        if (end <= now_) return;
+        send_when_due();
+        if (pending_ && last_send_ + frame_interval < end) {
+            now_ = last_send_ + frame_interval;
+            send_when_due();
+        }
+        now_ = owed_pause_wake(end, last_send_ + frame_interval);
+    }
+
+private:
+    void send_when_due() {
+        if (pending_ && now_ - last_send_ >= frame_interval) send();
+    }
+    void send() {
+        frames.push_back({now_, latest_});
+        last_send_ = now_;
+        pending_ = false;
+    }
+
+    HeadlessBackend& keys_;
+    OwedPauses pauses_;
+    PaceClock::time_point now_ = PaceClock::time_point{} + std::chrono::hours(1);
+    PaceClock::time_point last_send_{};
+    Screen latest_;
+    bool pending_ = false;
+};
+
+// The grid at each pause the intro asks for, and when on the pauses'
+// schedule (the sum of the pauses before it) it asked.
+struct GridAtPause {
+    std::int64_t at_milliseconds;
+    Screen grid;
+};
+
+// The stars shown on a display of sixty frames a second: the pauses owed
+// until a frame change neither the draws nor the cells, and every frame
+// shows the grid of its moment on the stars' schedule, which the frames
+// keep up with.
+TEST_F(Intro, OwedPausesShowEveryFrameTheStarsOfItsMoment) {
+    constexpr int dots = 1300;
+    constexpr int stars = 300;
+    constexpr int stars_start_ms = title_pause_ms + dots * dot_pause_ms;
+    const auto script = [&] {
+        press(' ');
+        keys.press('x', stars_start_ms + stars * 5);
+        for (int dot = 0; dot < dots + stars; ++dot) {
+            expect_draw(80, dot * 7 % 80);
+            expect_draw(26, dot * 11 % 26);
+            expect_draw(14, dot % 14);
+        }
+    };
+
+    script();
+    std::vector<GridAtPause> pauses;
+    harness::WatchedConsole watched(keys);
+    watched.on_wait = [&](int) { pauses.push_back({keys.elapsed_milliseconds(), platform::screen()}); };
+    ASSERT_TRUE(run(show_intro));
+    const std::string plain_draws = draws.log();
+    const std::string plain_screen = screen_text();
+    const Screen plain_grid = platform::screen();
+
+    start_case();
+    script();
+    FramedConsole framed(keys);
+    ASSERT_TRUE(run(show_intro));
+    EXPECT_EQ(draws.log(), plain_draws);
+    EXPECT_EQ(screen_text(), plain_screen);
+    EXPECT_TRUE(platform::screen().cells == plain_grid.cells);
+    EXPECT_EQ(draws.draws_left(), 0u);
+
+    int star_frames = 0;
+    for (std::size_t frame = 0; frame < framed.frames.size(); ++frame) {
+        const FramedConsole::Frame& shown = framed.frames[frame];
+        if (frame == 0) continue;  // the maker's page, sent by the key read
+        ASSERT_GE(shown.at - framed.frames[frame - 1].at, frame_interval) << "frame " << frame;
+        const auto moment = std::chrono::duration_cast<std::chrono::milliseconds>(shown.at - framed.first_pause).count();
+        auto due = pauses.begin();
+        for (auto next = pauses.begin(); next != pauses.end() && next->at_milliseconds <= moment; ++next) due = next;
+        ASSERT_TRUE(shown.grid.cells == due->grid.cells) << "frame " << frame << " at " << moment << " ms";
+        if (moment >= stars_start_ms) ++star_frames;
+    }
+    EXPECT_GE(star_frames, stars * 5 / 17) << "a frame at least every 17 ms of stars";
 }
 
 class Credits : public harness::ConsoleTest {};

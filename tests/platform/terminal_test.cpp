@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -518,6 +519,55 @@ TEST_F(Terminal, AKeyTestThatFindsNothingReadsNothingAndAGridGoesInOneWrite) {
     });
     EXPECT_EQ(grid_writes, 1);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), '*'), 6);
+}
+
+// How often the calling thread has slept: each sleep is one voluntary
+// switch away from it. -1 when the system does not say.
+long sleeps_so_far() {
+    std::ifstream status("/proc/thread-self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        constexpr std::string_view name = "voluntary_ctxt_switches:";
+        if (line.rfind(name, 0) == 0) return std::atol(line.c_str() + name.size());
+    }
+    return -1;
+}
+
+// The stars' pauses of 5 ms. One that ends before the next frame is due
+// sleeps until the frame; the pauses whose end has passed by then are owed:
+// they pass at once, with nothing sent, and the first pause after them sends
+// the grid with every star drawn meanwhile. So the program sleeps about
+// once a frame, not once a star.
+TEST_F(Terminal, PausesOwedUntilTheFrameAreCaughtUpWithNothingSentBetween) {
+    if (sleeps_so_far() < 0) GTEST_SKIP() << "no /proc/thread-self/status";
+    constexpr std::string_view stars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    int sleeping_pauses = 0;
+    std::size_t first_unsent = 0;
+    for (std::size_t star = 0; star < stars.size(); ++star) {
+        bool slept = false;
+        std::chrono::steady_clock::duration took{};
+        const std::string sent = sent_by([&] {
+            screen.at(static_cast<int>(star % 60) + 1, 5 + static_cast<int>(star / 60)) =
+                Cell{static_cast<std::uint8_t>(stars[star]), 0x0E};
+            const auto start = std::chrono::steady_clock::now();
+            backend->show(screen);
+            const long before = sleeps_so_far();
+            backend->wait(5);
+            slept = sleeps_so_far() != before;
+            took = std::chrono::steady_clock::now() - start;
+        });
+        if (slept) ++sleeping_pauses;
+        // A star and its owed pause take microseconds; one that the machine
+        // held up for most of a pause may rightly send.
+        if (!slept && took < 4ms) {
+            EXPECT_EQ(sent, "") << "the pause owed after star " << stars[star];
+        }
+        if (sent.empty()) continue;
+        for (std::size_t unsent = first_unsent; unsent <= star; ++unsent)
+            EXPECT_NE(sent.find(stars[unsent]), std::string::npos) << "star " << stars[unsent];
+        first_unsent = star + 1;
+    }
+    EXPECT_LE(sleeping_pauses, static_cast<int>(stars.size()) / 2);
 }
 
 // The intro's stars: a star and a short pause, over and over. At most one
