@@ -25,12 +25,14 @@ namespace {
 
 // What the window asks when the desktop would close it during a game: the
 // game is not saved, and the player may go on.
-constexpr CloseQuestion unsaved_game_question{
-    "VOMP",
-    "Peli on kesken, eikä sitä ole tallennettu. Lopetetaanko silti?",
-    "Lopeta",
-    "Jatka peliä",
-};
+CloseQuestion unsaved_game_question() {
+    return {
+        "VOMP",
+        translated("Peli on kesken, eikä sitä ole tallennettu. Lopetetaanko silti?"),
+        translated("Lopeta"),
+        translated("Jatka peliä"),
+    };
+}
 
 // 16-bit counters wrap as they did on the old machine.
 void add_16(std::int16_t& field, int amount) { field = static_cast<std::int16_t>(field + amount); }
@@ -159,7 +161,8 @@ void play_until_the_game_ends() {
 
 void run_day_loop() {
     {
-        const AskBeforeClosing asking(unsaved_game_question);
+        const CloseQuestion question = unsaved_game_question();
+        const AskBeforeClosing asking(question);
         play_until_the_game_ends();
     }
     update_hall_of_fame();

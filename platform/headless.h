@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,11 +42,16 @@ public:
     int read_key() override;
     bool key_waiting() override;
     void wait(int milliseconds) override;
-    void ask_before_closing(const CloseQuestion* question) override { close_question_ = question; }
+    // The question is kept as a copy: its texts outlive the caller's record.
+    void ask_before_closing(const CloseQuestion* question) override {
+        close_question_ = question != nullptr ? std::optional<CloseQuestion>(*question) : std::nullopt;
+    }
     // What a close of the window would ask now, or nullptr; and what it
     // would have asked while the last key was read.
-    const CloseQuestion* close_question() const { return close_question_; }
-    const CloseQuestion* close_question_at_last_read() const { return close_question_at_last_read_; }
+    const CloseQuestion* close_question() const { return close_question_ ? &*close_question_ : nullptr; }
+    const CloseQuestion* close_question_at_last_read() const {
+        return close_question_at_last_read_ ? &*close_question_at_last_read_ : nullptr;
+    }
 
 private:
     struct ScriptedKey {
@@ -58,8 +64,8 @@ private:
     std::vector<int> waits_;
     int shows_ = 0;
     int idle_polls_ = 0;
-    const CloseQuestion* close_question_ = nullptr;
-    const CloseQuestion* close_question_at_last_read_ = nullptr;
+    std::optional<CloseQuestion> close_question_;
+    std::optional<CloseQuestion> close_question_at_last_read_;
 };
 
 // One row of the screen as UTF-8 text, 80 characters.

@@ -13,6 +13,7 @@
 
 #include "game/savefile.h"
 #include "game/state.h"
+#include "language/language.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -652,6 +653,18 @@ TEST_F(DayLoop, AGameAsksBeforeTheWindowClosesUntilItsSaveOffer) {
     ASSERT_NE(keys.close_question_at_last_read(), nullptr) << "the save offer's answer";
     EXPECT_EQ(keys.close_question_at_last_read()->quit, "Lopeta");
     EXPECT_EQ(keys.close_question(), nullptr) << "after the game";
+}
+
+TEST_F(DayLoop, InEnglishTheWindowAsksInEnglish) {
+    set_language(Language::english);
+    game.money = -10000;
+    script({{20, 0}});
+    for (int code : {' ', 'x', 'N'}) press(code);
+    EXPECT_TRUE(play());
+    ASSERT_NE(keys.close_question_at_last_read(), nullptr);
+    EXPECT_EQ(keys.close_question_at_last_read()->text, "The game is on and not saved. Quit all the same?");
+    EXPECT_EQ(keys.close_question_at_last_read()->quit, "Quit");
+    EXPECT_EQ(keys.close_question_at_last_read()->go_on, "Keep playing");
 }
 
 TEST_F(DayLoop, QuittingFromTheMenuSavesOnKAndLeavesTheAnswerForTheMainMenu) {
