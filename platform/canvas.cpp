@@ -221,9 +221,6 @@ void CanvasBackend::Page::draw_whole(const Rectangle& fitted) {
     page_put_pixels(canvas.data(), canvas_width, 0, 0, canvas_width, canvas_height);
 }
 
-// A frame only when the grid, the characters' blink or the canvas's size
-// changed what shows, and then only the pixels that changed. The picture
-// leaves the cursor out: the page's element shows it.
 bool CanvasBackend::Page::change_pending() const {
     const bool resized = page_canvas_width() != canvas_width || page_canvas_height() != canvas_height;
     const bool same_grid = drawn_is_current && std::memcmp(&drawn, &latest, sizeof(Screen)) == 0;
@@ -235,6 +232,9 @@ void CanvasBackend::Page::draw_when_due() {
     if (!pauses.owing(now) && now - last_frame >= frame_interval) draw();
 }
 
+// A frame only when the grid, the characters' blink or the canvas's size
+// changed what shows, and then only the pixels that changed. The picture
+// leaves the cursor out: the page's element shows it.
 void CanvasBackend::Page::draw() {
     const int width = page_canvas_width();
     const int height = page_canvas_height();
