@@ -15,6 +15,7 @@
 
 #include "platform/browser_keys.h"
 #include "platform/cp437.h"
+#include "platform/owed_pauses.h"
 #include "platform/palette.h"
 #include "platform/run.h"
 #include "platform/run_attached.h"
@@ -155,6 +156,9 @@ struct CanvasBackend::Page {
     int canvas_width = 0;
     int canvas_height = 0;
 
+    PaceClock::time_point last_frame{};  // when a frame last changed the canvas or the cursor
+    OwedPauses pauses;
+
     std::deque<int> keys;  // typed, not yet delivered
     bool interrupted = false;
 
@@ -163,10 +167,24 @@ struct CanvasBackend::Page {
             .count();
     }
     int milliseconds_to_next_blink() const;
+    BlinkPhases phases_now() const { return {blink_phases_at(elapsed_milliseconds()).characters_shown, false}; }
+    // Whether the grid, the characters' blink or the canvas's size changed
+    // what shows since the last frame.
+    bool change_pending() const;
     void draw();
+    // At most one frame a frame_interval, and none while pauses are owed.
+    void draw_when_due();
+    static PaceClock::time_point now() { return PaceClock::now(); }
+    PaceClock::time_point next_frame() const { return last_frame + frame_interval; }
+    // Sleeps until the page wakes the program or `timeout` milliseconds
+    // pass, then runs the page's tasks and takes Ctrl-C.
+    void collect_events(int timeout) {
+        page_sleep(timeout);
+        attend();
+    }
     void draw_whole(const Rectangle& fitted);
     void place_cursor(const Rectangle& fitted);
-    // Runs the page's tasks, takes Ctrl-C, and draws.
+    // Runs the page's tasks and takes Ctrl-C.
     void attend();
 };
 
@@ -203,17 +221,27 @@ void CanvasBackend::Page::draw_whole(const Rectangle& fitted) {
     page_put_pixels(canvas.data(), canvas_width, 0, 0, canvas_width, canvas_height);
 }
 
+bool CanvasBackend::Page::change_pending() const {
+    const bool resized = page_canvas_width() != canvas_width || page_canvas_height() != canvas_height;
+    const bool same_grid = drawn_is_current && std::memcmp(&drawn, &latest, sizeof(Screen)) == 0;
+    return !same_grid || phases_now() != drawn_phases || resized;
+}
+
+void CanvasBackend::Page::draw_when_due() {
+    const PaceClock::time_point now = PaceClock::now();
+    if (!pauses.owing(now) && now - last_frame >= frame_interval) draw();
+}
+
 // A frame only when the grid, the characters' blink or the canvas's size
 // changed what shows, and then only the pixels that changed. The picture
 // leaves the cursor out: the page's element shows it.
 void CanvasBackend::Page::draw() {
     const int width = page_canvas_width();
     const int height = page_canvas_height();
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0 || !change_pending()) return;
     const bool resized = width != canvas_width || height != canvas_height;
-    const BlinkPhases phases{blink_phases_at(elapsed_milliseconds()).characters_shown, false};
-    const bool same_grid = drawn_is_current && std::memcmp(&drawn, &latest, sizeof(Screen)) == 0;
-    if (same_grid && phases == drawn_phases && !resized) return;
+    const BlinkPhases phases = phases_now();
+    last_frame = PaceClock::now();
 
     render_text_mode(latest, font, phases, next_picture);
     drawn = latest;
@@ -245,7 +273,6 @@ void CanvasBackend::Page::attend() {
         interrupted = false;
         throw Interrupted(SIGINT);
     }
-    draw();
 }
 
 CanvasBackend::CanvasBackend(const Font& font) : page_(&the_page()) {
@@ -258,15 +285,18 @@ CanvasBackend::CanvasBackend(const Font& font) : page_(&the_page()) {
 
 CanvasBackend::~CanvasBackend() { backend_attached = false; }
 
+// While pauses are owed, what the program draws waits until it has caught up.
 void CanvasBackend::show(const Screen& screen) {
     page_->latest = screen;
-    page_->draw();
+    page_->draw_when_due();
 }
 
 int CanvasBackend::read_key() {
     Page& page = *page_;
+    page.pauses.end_run();
     for (;;) {
         page.attend();
+        page.draw();
         if (!page.keys.empty()) {
             const int code = page.keys.front();
             page.keys.pop_front();
@@ -279,20 +309,15 @@ int CanvasBackend::read_key() {
 
 bool CanvasBackend::key_waiting() {
     page_->attend();
+    page_->draw_when_due();
     return !page_->keys.empty();
 }
 
+// A pause that ends before the next frame is owed until the frame (or a
+// key), and the pauses owed then pass at once: the page wakes once a frame.
 void CanvasBackend::wait(int milliseconds) {
-    Page& page = *page_;
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-        page.attend();
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
-        if (left <= 0) return;
-        const int blink = page.milliseconds_to_next_blink();
-        page_sleep(blink < 0 ? static_cast<int>(left) : std::min(blink, static_cast<int>(left)));
-    }
+    page_->attend();
+    pause_on_display(*page_, page_->pauses, milliseconds);
 }
 
 void set_key_watcher(std::function<void(const Screen&, int)> watcher) { key_watcher() = std::move(watcher); }

@@ -49,8 +49,6 @@ using Clock = PaceClock;
 // A grid that falls due this little before a wait ends is sent at its end,
 // so that a short pause (a star's 5 ms) costs one sleep, not two.
 constexpr auto late_send_allowance = std::chrono::milliseconds(5);
-// How long a key test that found nothing stands for the tests after it.
-constexpr auto key_test_interval = std::chrono::milliseconds(1);
 
 // One terminal per process: the signal handlers and ncurses are the
 // process's own.
@@ -67,7 +65,7 @@ struct Terminal {
     bool send_pending = false;       // latest is not sent yet
     Clock::time_point last_send{};   // when the terminal was last sent a change
     OwedPauses pauses;
-    Clock::time_point last_empty_key_test{};  // when a key test last found nothing
+    KeyTests key_tests;
     Screen drawn;          // the grid at the last send
     Screen shown;          // what the terminal shows of it, blanks as sent
     bool shown_is_current = false;
@@ -442,16 +440,14 @@ int TerminalBackend::read_key() {
 }
 
 // A test that finds nothing (the intro's, after every star) costs one poll,
-// and the tests that follow it within key_test_interval (the stars of owed
-// pauses, drawn at once) cost none: a key that comes meanwhile is found by a
-// test a moment later, or ends the next sleep that is owed until a frame.
+// and the tests that follow it soon after none (KeyTests).
 bool TerminalBackend::key_waiting() {
     take_over_terminal();
     handle_signals();
     const Clock::time_point now = Clock::now();
-    if (terminal.keys.empty() && now - terminal.last_empty_key_test >= key_test_interval) {
+    if (terminal.keys.empty() && terminal.key_tests.due(now)) {
         if (input_arrived()) collect_keys();
-        if (terminal.keys.empty()) terminal.last_empty_key_test = now;
+        if (terminal.keys.empty()) terminal.key_tests.found_nothing(now);
     }
     return !terminal.keys.empty();
 }
@@ -471,8 +467,8 @@ void TerminalBackend::wait(int milliseconds) {
     for (;;) {
         send_when_due(now);
         const Clock::time_point due = terminal.last_send + frame_interval;
-        const bool owed_until_frame = !terminal.send_pending && !key_came && terminal.keys.empty() && end < due;
-        const Clock::time_point until = owed_until_frame ? due : end;
+        const auto [until, owed_until_frame] =
+            pause_sleep(end, due, terminal.send_pending, key_came || !terminal.keys.empty());
         if (now >= until) return;
         const Clock::time_point wake = terminal.send_pending && end - due > late_send_allowance ? due : until;
         const Woken woken = sleep_until_woken(wake - now, owed_until_frame);
@@ -481,7 +477,7 @@ void TerminalBackend::wait(int milliseconds) {
         if (woken == Woken::signal) handle_waking_signals();
         now = Clock::now();
         // A sleep that watched the terminal until now is a key test too.
-        if (woken == Woken::timeout && owed_until_frame) terminal.last_empty_key_test = now;
+        if (woken == Woken::timeout && owed_until_frame) terminal.key_tests.found_nothing(now);
     }
 }
 

@@ -214,9 +214,12 @@ int WindowBackend::Window::milliseconds_to_next_blink() const {
 }
 
 int WindowBackend::Window::milliseconds_to_next_frame() const {
-    const auto next = last_frame + std::chrono::microseconds(1'000'000 / 60);
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(last_frame + frame_interval - PaceClock::now()).count();
     return static_cast<int>(std::max<std::int64_t>(left, 0));
+}
+
+void WindowBackend::Window::draw_when_due() {
+    if (!pauses.owing(PaceClock::now()) && milliseconds_to_next_frame() == 0) draw();
 }
 
 bool WindowBackend::Window::change_pending() const {
@@ -299,7 +302,7 @@ void WindowBackend::Window::draw() {
         sdl.SDL_UpdateWindowSurfaceRects(window, updated.data(), static_cast<int>(updated.size()));
     }
     exposed = false;
-    last_frame = std::chrono::steady_clock::now();
+    last_frame = PaceClock::now();
     drawn = now;
     placed = fitted;
     drawn_surface = surface;
@@ -326,13 +329,15 @@ WindowBackend::~WindowBackend() {
     window_exists = false;
 }
 
+// While pauses are owed, what the program draws waits until it has caught up.
 void WindowBackend::show(const Screen& screen) {
     window_->latest = screen;
-    if (window_->milliseconds_to_next_frame() == 0) window_->draw();
+    window_->draw_when_due();
 }
 
 int WindowBackend::read_key() {
     Window& window = *window_;
+    window.pauses.end_run();
     for (;;) {
         window.draw();
         if (!window.keys.empty()) {
@@ -344,29 +349,23 @@ int WindowBackend::read_key() {
     }
 }
 
+// A test that finds nothing (the intro's, after every star) asks SDL for
+// its events, and the tests that follow it soon after do not (KeyTests).
 bool WindowBackend::key_waiting() {
-    window_->collect_events(0);
-    if (window_->milliseconds_to_next_frame() == 0) window_->draw();
-    return !window_->keys.empty();
+    Window& window = *window_;
+    const PaceClock::time_point now = PaceClock::now();
+    if (window.keys.empty() && window.key_tests.due(now)) {
+        window.collect_events(0);
+        if (window.keys.empty()) window.key_tests.found_nothing(now);
+    }
+    window.draw_when_due();
+    return !window.keys.empty();
 }
 
-// A change that comes within a frame of the last waits for the next frame,
-// which the wait sleeps until if it lasts that long.
+// A pause that ends before the next frame is owed until the frame (or a
+// key), and the pauses owed then pass at once: the window wakes once a frame.
 void WindowBackend::wait(int milliseconds) {
-    Window& window = *window_;
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-        const int to_next_frame = window.milliseconds_to_next_frame();
-        if (to_next_frame == 0) window.draw();
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
-        if (left <= 0) return;
-        int timeout = static_cast<int>(left);
-        const int blink = window.milliseconds_to_next_blink();
-        if (blink >= 0) timeout = std::min(timeout, blink);
-        if (to_next_frame > 0 && window.change_pending()) timeout = std::min(timeout, to_next_frame);
-        window.collect_events(timeout);
-    }
+    pause_on_display(*window_, window_->pauses, milliseconds);
 }
 
 void WindowBackend::ask_before_closing(const CloseQuestion* question) { window_->close_question = question; }

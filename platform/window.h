@@ -28,7 +28,8 @@ public:
 // the first show, where VOMP_WINDOW_PLACE says (see window.cpp) or in the
 // middle of the desktop. Between shows it sleeps in SDL's event wait: only
 // input and the blink of what is on the screen wake it, and a frame draws
-// only the cells that changed. Ctrl-C and closing the window raise
+// only the cells that changed; a pause that ends before the next frame is
+// owed until it (owed_pauses.h). Ctrl-C and closing the window raise
 // Interrupted(SIGINT), a close after asking the question that
 // ask_before_closing set; Alt+Enter and F11 switch between window and full
 // screen. Only one may exist at a time: it owns the process's signal

@@ -12,6 +12,7 @@
 #include <deque>
 #include <thread>
 
+#include "platform/owed_pauses.h"
 #include "platform/shared_library.h"
 #include "platform/text_mode_picture.h"
 #include "platform/window.h"
@@ -61,8 +62,9 @@ struct WindowBackend::Window {
 
     Font font;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point last_frame;  // when a frame was last sent
+    PaceClock::time_point last_frame;  // when a frame was last sent
     Screen latest;              // the grid as the program last showed it
+    OwedPauses pauses;
     Showing drawn;              // what the picture shows
     bool full_frame_due = true;  // the window's contents are to be drawn whole
     bool exposed = false;        // and to be sent to the display whole
@@ -72,6 +74,7 @@ struct WindowBackend::Window {
     Rectangle placed;  // where the picture is in the window
 
     std::deque<int> keys;  // typed, not yet delivered
+    KeyTests key_tests;
     // The text that SDL sends after an Alt key is not typed: Alt and a key
     // is an extended key or nothing.
     bool dropping_text = false;
@@ -102,6 +105,10 @@ struct WindowBackend::Window {
     // Frames go out at most 60 times a second while the program only waits:
     // the milliseconds until the next may, 0 when it may now.
     int milliseconds_to_next_frame() const;
+    // Draws what changed once its frame is due, unless pauses are owed.
+    void draw_when_due();
+    static PaceClock::time_point now() { return PaceClock::now(); }
+    PaceClock::time_point next_frame() const { return last_frame + frame_interval; }
     // Whether the grid or the blink holds a change that no frame has shown yet.
     bool change_pending() const;
     Rectangle drawable_size(const SDL_Surface& surface) const;

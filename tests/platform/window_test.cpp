@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -123,6 +124,28 @@ TEST_F(Window, KeysTypedDuringAWaitAreKeptForTheNextRead) {
     EXPECT_TRUE(window->key_waiting());
     EXPECT_EQ(keys_read(2), (std::vector<int>{'1', 27}));
     EXPECT_FALSE(window->key_waiting());
+}
+
+// The intro's stars: a star, 5 ms, a key test, over and over. The window
+// sleeps from frame to frame, yet a key typed during the stars is found
+// within the stars of that frame (a sixtieth of a second holds four), and
+// the pauses keep their whole length.
+TEST_F(Window, AKeyTypedDuringTheStarsIsFoundWithinTheirFrameAndThePausesKeepTheirTime) {
+    constexpr int key_at_star = 40;
+    Screen screen;
+    int stars = 0;
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        if (stars == key_at_star) type("x");
+        screen.at(stars % 80 + 1, stars / 80 + 2) = Cell{'*', 0x0E};
+        window->show(screen);
+        window->wait(5);
+        ++stars;
+    } while (!window->key_waiting());
+    EXPECT_GT(stars, key_at_star);
+    EXPECT_LE(stars, key_at_star + 5);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5 * stars));
+    EXPECT_EQ(window->read_key(), 'x');
 }
 
 TEST_F(Window, CtrlCClosingTheWindowAndSignalsEndTheProgram) {
