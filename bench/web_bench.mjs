@@ -2,9 +2,11 @@
 // profile a run): navigation to the first drawn screen, bytes transferred,
 // the program's size, and the whole browser's CPU at rest at the main menu
 // beside the same browser on a blank page. Where the page of a DOSBox built
-// for the web is given (--dosbox DIR, a folder with index.html that starts
-// it to its prompt), the same rows for it. Prints one table of medians; not
-// a test, nothing passes or fails.
+// for the web is given (--dosbox DIR, the folder bench/web_dosbox.sh puts
+// together, whose index.html starts it to its prompt and sets
+// window.dosboxPrompt and window.dosboxSettled), the same rows for it side
+// by side: its first drawn screen is its prompt drawn, its rest is at the
+// prompt. Prints one table of medians; not a test, nothing passes or fails.
 //
 //   node bench/web_bench.mjs --page build/web [--runs 5] [--rest-seconds 10] [--dosbox DIR]
 import fs from 'node:fs';
@@ -99,20 +101,28 @@ async function waitForText(page, text) {
   throw new Error(`"${text}" did not come`);
 }
 
-// One visit from a fresh profile: the first frame, the bytes, and, when
-// `sound` is the chooser's key, the CPU at rest at the main menu.
-async function visit(address, sound) {
-  const session = await launch();
-  const page = await session.browser.newPage();
+// Opens the address, watching for the first frame; the function returned
+// gives the bytes so far (Chrome's encoded bytes of every request, the
+// page's workers' too).
+async function openCounted(page, address) {
   await page.evaluateOnNewDocument(watchFirstFrame);
   const client = await page.createCDPSession();
   await client.send('Network.enable');
   let bytes = 0;
   client.on('Network.loadingFinished', (event) => { bytes += event.encodedDataLength; });
   await page.goto(address, { waitUntil: 'load' });
+  return () => bytes;
+}
+
+// One visit from a fresh profile: the first frame, the bytes, and, when
+// `sound` is the chooser's key, the CPU at rest at the main menu.
+async function visit(address, sound) {
+  const session = await launch();
+  const page = await session.browser.newPage();
+  const bytes = await openCounted(page, address);
   await page.waitForFunction(() => window.benchFirstFrame > 0, { timeout: 30000 });
   await new Promise((resolve) => setTimeout(resolve, 500));
-  const result = { firstFrame: await page.evaluate(() => window.benchFirstFrame), bytes };
+  const result = { firstFrame: await page.evaluate(() => window.benchFirstFrame), bytes: bytes() };
   if (sound) {
     await page.keyboard.press(sound);
     await waitForText(page, 'Onko sinulla hiirtä?');
@@ -126,6 +136,21 @@ async function visit(address, sound) {
     await waitForText(page, 'No, Kuolevainen...tee valintasi?!?');
     result.rest = await restingCpu(session.browser);
   }
+  await close(session);
+  return result;
+}
+
+// One visit of the DOSBox page from a fresh profile: its first frame, its
+// prompt drawn (the page's own reading of its frames), the bytes, and the
+// CPU at rest at the prompt.
+async function visitDosbox(address) {
+  const session = await launch();
+  const page = await session.browser.newPage();
+  const bytes = await openCounted(page, address);
+  await page.waitForFunction(() => window.dosboxSettled, { timeout: 60000 });
+  const times = await page.evaluate(() => [window.benchFirstFrame, window.dosboxPrompt]);
+  const result = { firstFrame: times[0], prompt: times[1], bytes: bytes() };
+  result.rest = await restingCpu(session.browser);
   await close(session);
   return result;
 }
@@ -158,40 +183,63 @@ function folderSizes(folder) {
   return { raw, compressed };
 }
 
-async function measure(folder, rows, label) {
-  const server = await serve(folder);
-  const address = `http://127.0.0.1:${server.address().port}/`;
-  const visits = [];
-  for (let run = 0; run < options.runs; ++run) visits.push(await visit(address, label === 'vomp' ? '1' : ''));
-  rows.push([`navigation to first drawn screen (ms), ${label}`, median(visits.map((v) => v.firstFrame))]);
-  rows.push([`bytes transferred (KiB), ${label}`, median(visits.map((v) => v.bytes)) / 1024]);
-  const sizes = folderSizes(folder);
-  rows.push([`all files (KiB), ${label}`, sizes.raw / 1024]);
-  rows.push([`all files, gzip -9 (KiB), ${label}`, sizes.compressed / 1024]);
-  if (label === 'vomp') {
-    const wasm = fs.readFileSync(path.join(folder, 'vomp.wasm'));
-    rows.push(['module vomp.wasm (KiB)', wasm.length / 1024]);
-    rows.push(['module vomp.wasm, gzip -9 (KiB)', zlib.gzipSync(wasm, { level: 9 }).length / 1024]);
-    rows.push([`whole browser CPU at rest ${options.restSeconds} s, main menu, no sound (% of a core)`,
-               median(visits.map((v) => v.rest))]);
-    const music = [];
-    for (let run = 0; run < Math.min(options.runs, 3); ++run) music.push((await visitWithMusic(address)).rest);
-    rows.push([`whole browser CPU at rest ${options.restSeconds} s, main menu, music (% of a core)`, median(music)]);
-  }
-  server.close();
+// The .wasm files of a folder, raw and with gzip -9.
+function moduleSizes(folder) {
+  const modules = fs.readdirSync(folder).filter((name) => name.endsWith('.wasm'));
+  const bytes = modules.map((name) => fs.readFileSync(path.join(folder, name)));
+  return {
+    names: modules.join(' '),
+    raw: bytes.reduce((sum, b) => sum + b.length, 0),
+    compressed: bytes.reduce((sum, b) => sum + zlib.gzipSync(b, { level: 9 }).length, 0),
+  };
 }
 
-const visitWithMusic = (address) => visit(address, '3');
+async function start(folder) {
+  const server = await serve(folder);
+  return { server, address: `http://127.0.0.1:${server.address().port}/` };
+}
 
-const rows = [];
-await measure(options.page, rows, 'vomp');
-const blank = [];
-for (let run = 0; run < Math.min(options.runs, 3); ++run) blank.push(await blankPageCpu());
-rows.push([`whole browser CPU at rest ${options.restSeconds} s, blank page (% of a core)`, median(blank)]);
-if (options.dosbox) await measure(options.dosbox, rows, 'dosbox');
-else rows.push(['dosbox: no web DOSBox given (--dosbox DIR)', NaN]);
+// The pages' visits taken in turn (vomp's first, then DOSBox's, then the
+// second ones, ...), so that a change in the machine's load falls on both.
+const vomp = await start(options.page);
+const dosbox = options.dosbox ? await start(options.dosbox) : null;
+const visits = { vomp: [], music: [], dosbox: [], blank: [] };
+for (let run = 0; run < options.runs; ++run) {
+  visits.vomp.push(await visit(vomp.address, '1'));
+  if (dosbox) visits.dosbox.push(await visitDosbox(dosbox.address));
+  if (run < 3) {
+    visits.music.push(await visit(vomp.address, '3'));
+    visits.blank.push({ rest: await blankPageCpu() });
+  }
+}
+vomp.server.close();
+if (dosbox) dosbox.server.close();
 
-console.log(`medians of ${options.runs} runs (music and blank page: ${Math.min(options.runs, 3)}); chromium ${(await (async () => { const s = await launch(); const v = await s.browser.version(); await close(s); return v; })())}`);
-for (const [name, value] of rows) {
-  console.log(name.padEnd(80) + (Number.isNaN(value) ? '' : value.toFixed(value < 10 ? 2 : 1).padStart(10)));
+const of = (list, field) => (list.length ? median(list.map((v) => v[field])) : NaN);
+const sizes = { vomp: folderSizes(options.page), dosbox: dosbox ? folderSizes(options.dosbox) : null };
+const modules = { vomp: moduleSizes(options.page), dosbox: dosbox ? moduleSizes(options.dosbox) : null };
+const rows = [
+  ['navigation to first drawn screen (ms; dosbox: its prompt)', of(visits.vomp, 'firstFrame'), of(visits.dosbox, 'prompt')],
+  ['  navigation to first frame of any kind (ms)', of(visits.vomp, 'firstFrame'), of(visits.dosbox, 'firstFrame')],
+  ['bytes transferred (KiB)', of(visits.vomp, 'bytes') / 1024, of(visits.dosbox, 'bytes') / 1024],
+  ['all files (KiB)', sizes.vomp.raw / 1024, sizes.dosbox ? sizes.dosbox.raw / 1024 : NaN],
+  ['all files, gzip -9 (KiB)', sizes.vomp.compressed / 1024, sizes.dosbox ? sizes.dosbox.compressed / 1024 : NaN],
+  ['module .wasm (KiB)', modules.vomp.raw / 1024, modules.dosbox ? modules.dosbox.raw / 1024 : NaN],
+  ['module .wasm, gzip -9 (KiB)', modules.vomp.compressed / 1024, modules.dosbox ? modules.dosbox.compressed / 1024 : NaN],
+  [`whole browser CPU at rest ${options.restSeconds} s (% of a core)`, NaN, NaN],
+  ['  main menu, no sound (dosbox: its prompt)', of(visits.vomp, 'rest'), of(visits.dosbox, 'rest')],
+  ['  main menu, music', of(visits.music, 'rest'), NaN],
+  ['  blank page', of(visits.blank, 'rest'), NaN],
+];
+
+const version = await (async () => { const s = await launch(); const v = await s.browser.version(); await close(s); return v; })();
+console.log(`medians of ${options.runs} runs (music and blank page: ${Math.min(options.runs, 3)}), taken in turn; ${version}; ratio = vomp / dosbox`);
+if (!dosbox) console.log('dosbox: left out, no web DOSBox given (--dosbox DIR)');
+const cell = (value) => (Number.isNaN(value) ? '' : value.toFixed(value < 10 ? 2 : 1)).padStart(10);
+console.log(''.padEnd(72) + 'vomp'.padStart(10) + (dosbox ? 'dosbox'.padStart(10) + 'ratio'.padStart(10) : ''));
+console.log('-'.repeat(72 + (dosbox ? 30 : 10)));
+for (const [name, ours, theirs] of rows) {
+  const ratio = Number.isNaN(theirs) || !theirs ? NaN : ours / theirs;
+  const line = name.padEnd(72) + cell(ours) + (dosbox ? cell(theirs) + (Number.isNaN(ratio) ? '' : ratio.toFixed(3).padStart(10)) : '');
+  console.log(line.trimEnd());
 }
