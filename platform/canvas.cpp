@@ -69,11 +69,6 @@ EM_JS(void, page_show_cursor, (int shown, double x, double y, double width, doub
 
 namespace platform {
 
-// The terminal's signal, raised here by Ctrl-C; the terminal itself is not
-// part of the browser's build.
-Interrupted::Interrupted(int signal_number)
-    : std::runtime_error("interrupted by signal " + std::to_string(signal_number)), signal_number_(signal_number) {}
-
 namespace {
 
 std::deque<std::function<void()>>& page_tasks() {

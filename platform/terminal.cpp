@@ -34,9 +34,6 @@
 
 namespace platform {
 
-Interrupted::Interrupted(int signal_number)
-    : std::runtime_error("interrupted by signal " + std::to_string(signal_number)), signal_number_(signal_number) {}
-
 namespace {
 
 using Clock = PaceClock;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/palette.h"
@@ -15,7 +16,9 @@ namespace platform {
 // signal's number once the terminal is restored.
 class Interrupted : public std::runtime_error {
 public:
-    explicit Interrupted(int signal_number);
+    explicit Interrupted(int signal_number)
+        : std::runtime_error("interrupted by signal " + std::to_string(signal_number)),
+          signal_number_(signal_number) {}
     int signal_number() const { return signal_number_; }
 
 private:
