@@ -58,6 +58,11 @@ Rectangle clipped(Rectangle region, int width, int height) {
 
 }  // namespace
 
+// The weights are separable: a pixel's share of a dot is its row's share
+// times its column's. So each row of pixels first blends the lines of dots
+// it covers, dot by dot, and then the dots each of its pixels covers; the
+// sums are kept whole until the one rounding at the end, and a pixel that
+// covers dots of one colour takes it as it is.
 void scale_sharp(const TextModePicture& picture, int target_width, int target_height, Rectangle region,
                  PixelFormat format, std::uint8_t* target, int target_pitch) {
     region = clipped(region, target_width, target_height);
@@ -65,6 +70,13 @@ void scale_sharp(const TextModePicture& picture, int target_width, int target_he
     const AxisCover columns = cover_of(region.x, region.x + region.width, picture_width, target_width);
     const AxisCover rows = cover_of(region.y, region.y + region.height, picture_height, target_height);
     const std::uint32_t whole = static_cast<std::uint32_t>(picture_width) * picture_height;
+    const auto rounded = [whole](std::uint32_t sum) { return (sum + whole / 2) / whole; };
+
+    // The dots that the region's columns cover, and a row's blend of them:
+    // red, green and blue sums a dot.
+    const int first_dot = columns.first_dot.front();
+    const int end_dot = columns.first_dot.back() + (columns.offset.back() - columns.offset[region.width - 1]);
+    std::vector<std::uint32_t> blended(static_cast<std::size_t>(end_dot - first_dot) * 3);
 
     for (int row = 0; row < region.height; ++row) {
         std::uint8_t* out = target + static_cast<std::ptrdiff_t>(region.y + row) * target_pitch + region.x * 4;
@@ -78,35 +90,53 @@ void scale_sharp(const TextModePicture& picture, int target_width, int target_he
             std::memcpy(out, out - target_pitch, static_cast<std::size_t>(region.width) * 4);
             continue;
         }
-        const std::uint32_t* first_line = &picture.pixels[rows.first_dot[row] * picture_width];
+        const std::uint32_t* line = &picture.pixels[rows.first_dot[row] * picture_width];
+        if (row_taps > 1) {
+            for (int dot = first_dot; dot < end_dot; ++dot) {
+                std::uint32_t red = 0, green = 0, blue = 0;
+                for (int tap = 0; tap < row_taps; ++tap) {
+                    const std::uint32_t weight = static_cast<std::uint32_t>(rows.weights[row_begin + tap]);
+                    const std::uint32_t colour = line[tap * picture_width + dot];
+                    red += weight * channel(colour, 16);
+                    green += weight * channel(colour, 8);
+                    blue += weight * channel(colour, 0);
+                }
+                std::uint32_t* sums = &blended[static_cast<std::size_t>(dot - first_dot) * 3];
+                sums[0] = red;
+                sums[1] = green;
+                sums[2] = blue;
+            }
+        }
+        const std::uint32_t line_weight = static_cast<std::uint32_t>(rows.weights[row_begin]);
         for (int column = 0; column < region.width; ++column, out += 4) {
             const int column_begin = columns.offset[column];
             const int column_taps = columns.offset[column + 1] - column_begin;
-            const std::uint32_t* dots = first_line + columns.first_dot[column];
-            // Where every covered dot has one colour there is nothing to blend.
-            bool one_colour = true;
-            for (int tap_row = 0; tap_row < row_taps && one_colour; ++tap_row)
-                for (int tap = 0; tap < column_taps && one_colour; ++tap)
-                    one_colour = dots[tap_row * picture_width + tap] == dots[0];
-            if (one_colour) {
-                put(out, dots[0], format);
-                continue;
-            }
+            const int dot = columns.first_dot[column];
             std::uint32_t red = 0, green = 0, blue = 0;
-            for (int tap_row = 0; tap_row < row_taps; ++tap_row) {
-                const std::uint32_t row_weight = static_cast<std::uint32_t>(rows.weights[row_begin + tap_row]);
+            if (row_taps == 1) {
+                // Where every covered dot has one colour there is nothing to blend.
+                const std::uint32_t* dots = line + dot;
+                if (std::all_of(dots + 1, dots + column_taps, [dots](std::uint32_t colour) { return colour == dots[0]; })) {
+                    put(out, dots[0], format);
+                    continue;
+                }
                 for (int tap = 0; tap < column_taps; ++tap) {
                     const std::uint32_t weight =
-                        row_weight * static_cast<std::uint32_t>(columns.weights[column_begin + tap]);
-                    const std::uint32_t dot = dots[tap_row * picture_width + tap];
-                    red += weight * channel(dot, 16);
-                    green += weight * channel(dot, 8);
-                    blue += weight * channel(dot, 0);
+                        line_weight * static_cast<std::uint32_t>(columns.weights[column_begin + tap]);
+                    red += weight * channel(dots[tap], 16);
+                    green += weight * channel(dots[tap], 8);
+                    blue += weight * channel(dots[tap], 0);
+                }
+            } else {
+                const std::uint32_t* sums = &blended[static_cast<std::size_t>(dot - first_dot) * 3];
+                for (int tap = 0; tap < column_taps; ++tap, sums += 3) {
+                    const std::uint32_t weight = static_cast<std::uint32_t>(columns.weights[column_begin + tap]);
+                    red += weight * sums[0];
+                    green += weight * sums[1];
+                    blue += weight * sums[2];
                 }
             }
-            put(out,
-                (red + whole / 2) / whole << 16 | (green + whole / 2) / whole << 8 | (blue + whole / 2) / whole,
-                format);
+            put(out, rounded(red) << 16 | rounded(green) << 8 | rounded(blue), format);
         }
     }
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,6 +119,44 @@ TEST(SharpScale, AWindowSmallerThanThePictureAveragesItsDots) {
     const Target target = scaled(picture, 360, 200);
     EXPECT_EQ(target.at(0, 0), 0x646464u);
     EXPECT_EQ(target.at(359, 199), 0x646464u);
+}
+
+// At any size every pixel is the mean of the dots it covers, each dot
+// counted by the area of the pixel it covers; here against the areas
+// measured in floating point, enlarged and reduced, for a picture of dots
+// of every colour.
+TEST(SharpScale, EveryPixelIsTheAreaMeanOfTheDotsItCovers) {
+    TextModePicture picture;
+    for (std::size_t index = 0; index < picture.pixels.size(); ++index)
+        picture.pixels[index] = static_cast<std::uint32_t>(index * 2654435761u >> 5) & 0xFFFFFF;
+    const auto overlap = [](double from, double to, int dot) {
+        return std::max(0.0, std::min(to, dot + 1.0) - std::max(from, static_cast<double>(dot)));
+    };
+    for (const auto& [width, height] : {std::pair{1021, 743}, std::pair{517, 301}}) {
+        const Target target = scaled(picture, width, height);
+        const double dots_x = static_cast<double>(picture_width) / width;
+        const double dots_y = static_cast<double>(picture_height) / height;
+        for (int y = 0; y < height; y += 7) {
+            for (int x = 0; x < width; x += 5) {
+                const double left = x * dots_x, top = y * dots_y;
+                double sums[3] = {0, 0, 0};
+                for (int dot_y = static_cast<int>(top); dot_y < top + dots_y && dot_y < picture_height; ++dot_y) {
+                    for (int dot_x = static_cast<int>(left); dot_x < left + dots_x && dot_x < picture_width; ++dot_x) {
+                        const double share = overlap(left, left + dots_x, dot_x) * overlap(top, top + dots_y, dot_y) /
+                                             (dots_x * dots_y);
+                        const std::uint32_t colour = picture.pixels[dot_y * picture_width + dot_x];
+                        for (int channel = 0; channel < 3; ++channel)
+                            sums[channel] += share * (colour >> (16 - 8 * channel) & 0xFF);
+                    }
+                }
+                for (int channel = 0; channel < 3; ++channel) {
+                    const int got = static_cast<int>(target.at(x, y) >> (16 - 8 * channel) & 0xFF);
+                    ASSERT_NEAR(got, sums[channel], 0.5 + 1e-6)
+                        << "pixel " << x << "," << y << " of " << width << "x" << height << ", channel " << channel;
+                }
+            }
+        }
+    }
 }
 
 TEST(SharpScale, TheRegionOfDotsInPixels) {
