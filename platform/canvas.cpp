@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -16,7 +17,6 @@
 #include "platform/browser_keys.h"
 #include "platform/cp437.h"
 #include "platform/owed_pauses.h"
-#include "platform/palette.h"
 #include "platform/run.h"
 #include "platform/run_attached.h"
 #include "platform/sharp_scale.h"
@@ -46,25 +46,30 @@ EM_JS(void, page_sleep, (int timeout), {
 EM_JS(int, page_canvas_width, (), { return Module.canvas.width; });
 EM_JS(int, page_canvas_height, (), { return Module.canvas.height; });
 
-// The rectangle x, y, width, height of the canvas-sized RGBA picture at
-// `pixels` onto the canvas, through a picture of the rectangle's own size.
-EM_JS(void, page_put_pixels, (const std::uint8_t* pixels, int canvas_width, int x, int y, int width, int height), {
+// A rectangle of RGBA pixels, its rows `pitch` bytes apart from `pixels`
+// on, onto the canvas at x, y. A canvas whose size was set is black, so a
+// new size needs only the picture's own rectangle.
+EM_JS(void, page_put_pixels, (const std::uint8_t* pixels, int pitch, int x, int y, int width, int height), {
     if (!Module.vompContext) Module.vompContext = Module.canvas.getContext('2d', {alpha: false});
     var picture = Module.vompContext.createImageData(width, height);
     for (var row = 0; row < height; ++row) {
-        var start = pixels + ((y + row) * canvas_width + x) * 4;
+        var start = pixels + row * pitch;
         picture.data.set(HEAPU8.subarray(start, start + width * 4), row * width * 4);
     }
     Module.vompContext.putImageData(picture, x, y);
 });
 
-// The cursor: shown or not, its rectangle in the canvas's pixels (fractions
-// where the scale puts its edges inside a pixel), its colour 0xRRGGBB. The
-// page shows it as an element of its own above the canvas that blinks by
-// itself at the VGA's rate, so that a screen at rest leaves the canvas as
-// it is.
-EM_JS(void, page_show_cursor, (int shown, double x, double y, double width, double height, int colour), {
-    Module.vompPage.showCursor(Module, shown, x, y, width, height, colour);
+// The cursor: shown or not, its rectangle in the canvas's pixels, and that
+// rectangle's RGBA pixels with the cursor and without; `elapsed` is the
+// display's age in ms, on which the VGA's blink counter runs. The page
+// blinks it by itself above the canvas, so that a screen at rest leaves the
+// program asleep and the canvas as it is.
+EM_JS(void, page_show_cursor, (int shown, int x, int y, int width, int height, const std::uint8_t* with_cursor,
+                                const std::uint8_t* without_cursor, double elapsed), {
+    var size = width * height * 4;
+    Module.vompPage.showCursor(Module, shown, x, y, width, height,
+                               shown ? HEAPU8.slice(with_cursor, with_cursor + size) : null,
+                               shown ? HEAPU8.slice(without_cursor, without_cursor + size) : null, elapsed);
 });
 
 namespace platform {
@@ -89,51 +94,13 @@ std::function<void(const Screen&, int)>& key_watcher() {
     return watcher;
 }
 
-// The smallest rectangle of dots in which two pictures differ; empty when
-// they are the same.
-Rectangle changed_dots(const TextModePicture& before, const TextModePicture& after) {
-    int top = picture_height, bottom = -1, left = picture_width, right = -1;
-    for (int y = 0; y < picture_height; ++y) {
-        const std::uint32_t* old_row = &before.pixels[y * picture_width];
-        const std::uint32_t* new_row = &after.pixels[y * picture_width];
-        if (std::memcmp(old_row, new_row, picture_width * sizeof(std::uint32_t)) == 0) continue;
-        top = std::min(top, y);
-        bottom = y;
-        for (int x = 0; x < picture_width; ++x) {
-            if (old_row[x] == new_row[x]) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
-    }
-    if (bottom < 0) return {};
-    return {left, top, right - left + 1, bottom - top + 1};
-}
-
-// The VGA's cursor: the two lowest dot rows of its cell, the cell's width,
-// in the cell's foreground colour.
-constexpr int cursor_dot_rows = 2;
-
-struct CursorMark {
+// The cursor as the page shows it: where, and its pixels in both phases.
+struct CursorPicture {
     bool shown = false;
-    double x = 0, y = 0, width = 0, height = 0;
-    std::uint32_t colour = 0;
-    friend bool operator==(const CursorMark&, const CursorMark&) = default;
+    Rectangle region;  // in the canvas's pixels
+    std::vector<std::uint8_t> with_cursor, without_cursor;
+    friend bool operator==(const CursorPicture&, const CursorPicture&) = default;
 };
-
-CursorMark cursor_mark(const Screen& screen, const Rectangle& fitted) {
-    CursorMark mark;
-    mark.shown = cursor_visible(screen);
-    if (!mark.shown) return mark;
-    const double dot_width = static_cast<double>(fitted.width) / picture_width;
-    const double dot_height = static_cast<double>(fitted.height) / picture_height;
-    mark.x = fitted.x + (screen.cursor_column - 1) * cell_width * dot_width;
-    mark.y = fitted.y + (screen.cursor_row * cell_height - cursor_dot_rows) * dot_height;
-    mark.width = cell_width * dot_width;
-    mark.height = cursor_dot_rows * dot_height;
-    const Rgb rgb = vga_palette[screen.at(screen.cursor_column, screen.cursor_row).attribute & 0x0F];
-    mark.colour = static_cast<std::uint32_t>(rgb.red) << 16 | static_cast<std::uint32_t>(rgb.green) << 8 | rgb.blue;
-    return mark;
-}
 
 }  // namespace
 
@@ -141,15 +108,17 @@ struct CanvasBackend::Page {
     Font font;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     Screen latest;             // the grid as the program last showed it
-    Screen drawn;              // the grid that the picture shows
-    BlinkPhases drawn_phases;  // and the phases it was drawn in; never the cursor
-    CursorMark cursor;         // the cursor as the page shows it
+    Showing drawn;             // what the picture shows; never the cursor
     bool drawn_is_current = false;
     TextModePicture picture;   // what the canvas shows
-    TextModePicture next_picture;
-    std::vector<std::uint8_t> canvas;  // RGBA, the canvas's size
+    CursorPicture cursor;      // the cursor as the page shows it
+    bool cursor_sent = false;  // and whether the page has it since the last new size
     int canvas_width = 0;
     int canvas_height = 0;
+    Rectangle fitted;          // the picture's place on the canvas
+    // The picture scaled to the fitted rectangle: RGBA, its rows
+    // fitted.width pixels long.
+    std::unique_ptr<std::uint8_t[]> scaled;
 
     PaceClock::time_point last_frame{};  // when a frame last changed the canvas or the cursor
     OwedPauses pauses;
@@ -177,8 +146,14 @@ struct CanvasBackend::Page {
         page_sleep(timeout);
         attend();
     }
-    void draw_whole(const Rectangle& fitted);
-    void place_cursor(const Rectangle& fitted);
+    // Scales the picture's dots in `dots` into `scaled` and puts them on the canvas.
+    void put_dots(Rectangle dots);
+    std::uint8_t* scaled_at(const Rectangle& region) const {
+        return scaled.get() + (static_cast<std::ptrdiff_t>(region.y) * fitted.width + region.x) * 4;
+    }
+    // The rectangle's pixels of `scaled`, packed.
+    std::vector<std::uint8_t> scaled_copy(const Rectangle& region) const;
+    void place_cursor();
     // Runs the page's tasks and takes Ctrl-C.
     void attend();
 };
@@ -201,25 +176,56 @@ int CanvasBackend::Page::milliseconds_to_next_blink() const {
     return static_cast<int>(std::max<std::int64_t>(next_character_blink(now) - now, 0));
 }
 
-void CanvasBackend::Page::place_cursor(const Rectangle& fitted) {
-    const CursorMark mark = cursor_mark(latest, fitted);
-    if (mark == cursor) return;
-    cursor = mark;
-    page_show_cursor(mark.shown, mark.x, mark.y, mark.width, mark.height, static_cast<int>(mark.colour));
+void CanvasBackend::Page::put_dots(Rectangle dots) {
+    const Rectangle region = scaled_region(dots, fitted.width, fitted.height);
+    if (region.width == 0 || region.height == 0) return;
+    scale_sharp(picture, fitted.width, fitted.height, region, PixelFormat::rgba_bytes, scaled.get(),
+                fitted.width * 4);
+    page_put_pixels(scaled_at(region), fitted.width * 4, fitted.x + region.x, fitted.y + region.y, region.width,
+                    region.height);
 }
 
-void CanvasBackend::Page::draw_whole(const Rectangle& fitted) {
-    std::fill(canvas.begin(), canvas.end(), 0);
-    for (std::size_t alpha = 3; alpha < canvas.size(); alpha += 4) canvas[alpha] = 255;
-    scale_sharp(picture, fitted.width, fitted.height, {0, 0, fitted.width, fitted.height}, PixelFormat::rgba_bytes,
-                canvas.data() + (fitted.y * canvas_width + fitted.x) * 4, canvas_width * 4);
-    page_put_pixels(canvas.data(), canvas_width, 0, 0, canvas_width, canvas_height);
+std::vector<std::uint8_t> CanvasBackend::Page::scaled_copy(const Rectangle& region) const {
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(region.width) * region.height * 4);
+    for (int row = 0; row < region.height; ++row) {
+        const std::uint8_t* from = scaled_at({region.x, region.y + row, 0, 0});
+        pixels.insert(pixels.end(), from, from + region.width * 4);
+    }
+    return pixels;
+}
+
+// The cursor's pixels are the picture's own, scaled as the rest: its cell
+// drawn with the cursor and without, so that its edges blend as the dots'.
+void CanvasBackend::Page::place_cursor() {
+    CursorPicture mark;
+    mark.shown = cursor_visible(latest);
+    if (mark.shown) {
+        const Rectangle dots = cursor_dots(latest);
+        const Rectangle region = scaled_region(dots, fitted.width, fitted.height);
+        mark.region = {fitted.x + region.x, fitted.y + region.y, region.width, region.height};
+        mark.without_cursor = scaled_copy(region);
+        const Showing blinking_on{latest, {drawn.phases.characters_shown, true}};
+        render_changes(drawn, blinking_on, font, picture);
+        scale_sharp(picture, fitted.width, fitted.height, region, PixelFormat::rgba_bytes, scaled.get(),
+                    fitted.width * 4);
+        mark.with_cursor = scaled_copy(region);
+        render_changes(blinking_on, drawn, font, picture);
+        scale_sharp(picture, fitted.width, fitted.height, region, PixelFormat::rgba_bytes, scaled.get(),
+                    fitted.width * 4);
+    }
+    if (cursor_sent && mark == cursor) return;
+    cursor = std::move(mark);
+    cursor_sent = true;
+    page_show_cursor(cursor.shown, cursor.region.x, cursor.region.y, cursor.region.width, cursor.region.height,
+                     cursor.with_cursor.data(), cursor.without_cursor.data(),
+                     static_cast<double>(elapsed_milliseconds()));
 }
 
 bool CanvasBackend::Page::change_pending() const {
     const bool resized = page_canvas_width() != canvas_width || page_canvas_height() != canvas_height;
-    const bool same_grid = drawn_is_current && std::memcmp(&drawn, &latest, sizeof(Screen)) == 0;
-    return !same_grid || phases_now() != drawn_phases || resized;
+    const bool same_grid = drawn_is_current && std::memcmp(&drawn.screen, &latest, sizeof(Screen)) == 0;
+    return !same_grid || phases_now() != drawn.phases || resized;
 }
 
 void CanvasBackend::Page::draw_when_due() {
@@ -228,38 +234,28 @@ void CanvasBackend::Page::draw_when_due() {
 }
 
 // A frame only when the grid, the characters' blink or the canvas's size
-// changed what shows, and then only the pixels that changed. The picture
-// leaves the cursor out: the page's element shows it.
+// changed what shows, and then only the cells that changed. The picture
+// leaves the cursor out: the page blinks it.
 void CanvasBackend::Page::draw() {
     const int width = page_canvas_width();
     const int height = page_canvas_height();
     if (width <= 0 || height <= 0 || !change_pending()) return;
-    const bool resized = width != canvas_width || height != canvas_height;
-    const BlinkPhases phases = phases_now();
     last_frame = PaceClock::now();
-
-    render_text_mode(latest, font, phases, next_picture);
-    drawn = latest;
-    drawn_phases = phases;
-    drawn_is_current = true;
-    const Rectangle changed = changed_dots(picture, next_picture);
-    std::swap(picture, next_picture);
-    const Rectangle fitted = fit_four_by_three(width, height);
-    if (resized) {
+    const Showing now{latest, phases_now()};
+    if (width != canvas_width || height != canvas_height || !drawn_is_current) {
         canvas_width = width;
         canvas_height = height;
-        canvas.assign(static_cast<std::size_t>(width) * height * 4, 0);
-        draw_whole(fitted);
-        place_cursor(fitted);
-        return;
+        fitted = fit_four_by_three(width, height);
+        scaled.reset(new std::uint8_t[static_cast<std::size_t>(fitted.width) * fitted.height * 4]);
+        render_text_mode(now.screen, font, now.phases, picture);
+        put_dots({0, 0, picture_width, picture_height});
+        cursor_sent = false;
+    } else {
+        for (const Rectangle& dots : render_changes(drawn, now, font, picture)) put_dots(dots);
     }
-    place_cursor(fitted);
-    if (changed.width == 0) return;
-    const Rectangle region = scaled_region(changed, fitted.width, fitted.height);
-    scale_sharp(picture, fitted.width, fitted.height, region, PixelFormat::rgba_bytes,
-                canvas.data() + (fitted.y * canvas_width + fitted.x) * 4, canvas_width * 4);
-    page_put_pixels(canvas.data(), canvas_width, fitted.x + region.x, fitted.y + region.y, region.width,
-                    region.height);
+    drawn = now;
+    drawn_is_current = true;
+    place_cursor();
 }
 
 void CanvasBackend::Page::attend() {

@@ -101,6 +101,11 @@ bool cursor_visible(const Screen& screen) {
     return foreground_of(cell) != background_of(cell);
 }
 
+Rectangle cursor_dots(const Screen& screen) {
+    return {(screen.cursor_column - 1) * cell_width, (screen.cursor_row - 1) * cell_height + cursor_first_row, cell_width,
+            cursor_last_row - cursor_first_row + 1};
+}
+
 Rgb TextModePicture::at(int x, int y) const {
     const std::uint32_t pixel = pixels[y * picture_width + x];
     return {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),

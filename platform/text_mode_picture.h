@@ -54,6 +54,10 @@ struct Rectangle {
     friend bool operator==(Rectangle, Rectangle) = default;
 };
 
+// The dots of the cursor's cell that the cursor covers: the text mode's
+// cursor lines 13 and 14.
+Rectangle cursor_dots(const Screen& screen);
+
 void render_text_mode(const Screen& screen, const Font& font, BlinkPhases phases, TextModePicture& picture);
 
 // What a screen shown in some phases looks like.

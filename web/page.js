@@ -135,6 +135,26 @@
     });
   }
 
+  // ------------------------------------------------------------ the program's files
+
+  // The program's module and data are fetched at once, beside the
+  // storage's opening, and the module compiled while it opens; both serve
+  // every start of the programs on this visit.
+  function fetched(name) {
+    return fetch(name).then(function (response) {
+      if (!response.ok) throw new Error(name + ': ' + response.status);
+      return response;
+    });
+  }
+  var compiledProgram = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetched('vomp.wasm')) : Promise.reject())
+    .catch(function () {
+      // A host that does not call it application/wasm.
+      return fetched('vomp.wasm').then(function (response) { return response.arrayBuffer(); }).then(WebAssembly.compile);
+    });
+  var programData = fetched('vomp.data').then(function (response) { return response.arrayBuffer(); })
+    .catch(function () { return null; });  // the program's own loader then tries, and says what failed
+  compiledProgram.catch(function (error) { console.error('vomp.wasm: ' + error); });
+
   // ------------------------------------------------------------ audio
 
   var audio = { context: null, node: null, module: null, ready: null, resumeArmed: false };
@@ -228,69 +248,50 @@
   // ------------------------------------------------------------ the cursor
 
   // The VGA's cursor blinks by itself, 8 frames of 70 Hz shown and 8
-  // hidden. On the page it is a picture of one pixel in the cursor's colour
-  // that is an animated PNG of those phases: the browser animates it alone,
-  // so that neither the program nor the canvas does anything at rest.
-  var crcTable = [];
-  for (var n = 0; n < 256; ++n) {
-    var c = n;
-    for (var bit = 0; bit < 8; ++bit) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    crcTable[n] = c >>> 0;
+  // hidden, on the counter that the characters' blink runs on. On the page
+  // it is a small canvas of its own above the screen that holds the cursor's
+  // cell pixels in one phase or the other, given by the program: the page
+  // turns the phases alone, so that neither the program nor the screen's
+  // canvas does anything at rest. Its context draws outside the page's
+  // frames (desynchronized), which costs the browser least per change.
+  var framesPerSecond = 70;
+  var cursorFramesPerPhase = 8;
+  var cursorContext = null;
+  var cursorBlink = { phases: null, origin: 0, timer: 0 };
+
+  function showCursorPhase() {
+    var elapsed = performance.now() - cursorBlink.origin;
+    var phase = Math.floor(Math.floor(elapsed * framesPerSecond / 1000) / cursorFramesPerPhase);
+    cursorContext.putImageData(cursorBlink.phases[phase % 2], 0, 0);
+    var next = Math.ceil((phase + 1) * cursorFramesPerPhase * 1000 / framesPerSecond);
+    cursorBlink.timer = setTimeout(showCursorPhase, Math.max(1, next - elapsed));
   }
 
-  function word(value) { return [value >>> 24 & 255, value >>> 16 & 255, value >>> 8 & 255, value & 255]; }
-
-  function pngChunk(type, data) {
-    var typed = type.split('').map(function (letter) { return letter.charCodeAt(0); }).concat(data);
-    var crc = 0xffffffff;
-    typed.forEach(function (byte) { crc = crcTable[(crc ^ byte) & 255] ^ (crc >>> 8); });
-    return word(data.length).concat(typed, word((crc ^ 0xffffffff) >>> 0));
+  function hideCursor() {
+    clearTimeout(cursorBlink.timer);
+    cursor.hidden = true;
   }
 
-  // One RGBA pixel as a zlib stream of one stored block.
-  function pixelStream(red, green, blue, alpha) {
-    var row = [0, red, green, blue, alpha];  // filter type 0, then the pixel
-    var a = 1, b = 0;
-    row.forEach(function (byte) { a = (a + byte) % 65521; b = (b + a) % 65521; });
-    return [0x78, 0x01, 0x01, row.length, 0, ~row.length & 255, 255].concat(row, word((b << 16 | a) >>> 0));
-  }
-
-  var blinkingPictures = {};
-  function blinkingPicture(colour) {
-    if (blinkingPictures[colour]) return blinkingPictures[colour];
-    // 14 phases last 1600 ms, 8/70 s each on the whole, in whole milliseconds.
-    var phases = 14, period = 1600;
-    var shown = pixelStream(colour >> 16 & 255, colour >> 8 & 255, colour & 255, 255);
-    var hidden = pixelStream(0, 0, 0, 0);
-    var bytes = [137, 80, 78, 71, 13, 10, 26, 10]
-      .concat(pngChunk('IHDR', word(1).concat(word(1), [8, 6, 0, 0, 0])), pngChunk('acTL', word(phases).concat(word(0))));
-    var sequence = 0;
-    for (var phase = 0; phase < phases; ++phase) {
-      var delay = Math.round((phase + 1) * period / phases) - Math.round(phase * period / phases);
-      // One pixel at 0, 0; this phase's delay in ms; no disposal; replacing.
-      var control = word(sequence++).concat(word(1), word(1), word(0), word(0), [delay >> 8, delay & 255, 1000 >> 8, 1000 & 255, 0, 0]);
-      bytes = bytes.concat(pngChunk('fcTL', control));
-      var pixel = phase % 2 === 0 ? shown : hidden;
-      bytes = bytes.concat(phase === 0 ? pngChunk('IDAT', pixel) : pngChunk('fdAT', word(sequence++).concat(pixel)));
-    }
-    bytes = bytes.concat(pngChunk('IEND', []));
-    blinkingPictures[colour] = URL.createObjectURL(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
-    return blinkingPictures[colour];
-  }
-
-  // The rectangle is in the canvas's pixels; the picture is placed in the
-  // page's.
-  function showCursor(module, shown, x, y, width, height, colour) {
+  // The rectangle is in the canvas's pixels, and so are the cursor canvas's
+  // own; it is placed in the page's.
+  function showCursor(module, shown, x, y, width, height, withCursor, withoutCursor, elapsed) {
     if (module !== current) return;
-    cursor.hidden = !shown;
-    if (!shown) return;
+    hideCursor();
+    if (!shown || width <= 0 || height <= 0) return;
+    if (cursor.width !== width) cursor.width = width;
+    if (cursor.height !== height) cursor.height = height;
     var scale = canvas.clientWidth / canvas.width;
     cursor.style.left = x * scale + 'px';
     cursor.style.top = y * scale + 'px';
     cursor.style.width = width * scale + 'px';
     cursor.style.height = height * scale + 'px';
-    var picture = blinkingPicture(colour);
-    if (cursor.getAttribute('src') !== picture) cursor.src = picture;
+    if (!cursorContext) cursorContext = cursor.getContext('2d', { alpha: false, desynchronized: true });
+    cursorBlink.phases = [withCursor, withoutCursor].map(function (pixels) {
+      return new ImageData(new Uint8ClampedArray(pixels.buffer), width, height);
+    });
+    cursorBlink.origin = performance.now() - elapsed;
+    cursor.hidden = false;
+    showCursorPhase();
   }
 
   // ------------------------------------------------------------ the program
@@ -342,7 +343,7 @@
     againButton.hidden = true;
     say('');
     languageNote.textContent = '';
-    cursor.hidden = true;
+    hideCursor();
     var module = {
       canvas: canvas,
       arguments: chooseSound ? ['--setup'] : [],
@@ -357,10 +358,19 @@
         });
       }],
     };
+    module.instantiateWasm = function (imports, receive) {
+      compiledProgram.then(function (compiled) {
+        return WebAssembly.instantiate(compiled, imports).then(function (instance) { receive(instance, compiled); });
+      }).catch(function (error) {
+        if (module === current) say('Ohjelma ei käynnisty / The program does not start: ' + error);
+      });
+      return {};
+    };
     current = module;
-    storageOpened.then(function () {
+    Promise.all([storageOpened, programData]).then(function (results) {
       if (module !== current) return;
       if (storage.refusal) say('Selain ei anna tallennustilaa: pelit eivät säily. / The browser refuses storage: games will not be kept.');
+      module.getPreloadedPackage = function () { return results[1]; };
       createVomp(module);
     });
     typing.focus();
@@ -397,11 +407,19 @@
     current.ccall('vomp_text', null, ['string'], [text]);
     wake(current);
   }
-  typing.addEventListener('compositionend', function (event) { typeText(event.data); typing.value = ''; });
+  // The field that takes typed text (dead keys and input methods need one)
+  // holds one selected blank between keys: a selection shows no caret, and
+  // a caret's blink would cost the browser a frame twice a second.
+  function readyTyping() {
+    typing.value = ' ';
+    typing.select();
+  }
+  typing.addEventListener('focus', readyTyping);
+  typing.addEventListener('compositionend', function (event) { typeText(event.data); readyTyping(); });
   typing.addEventListener('input', function (event) {
     if (event.isComposing) return;
     if (event.inputType === 'insertText') typeText(event.data);
-    typing.value = '';
+    readyTyping();
   });
   screenBox.addEventListener('pointerdown', function (event) { event.preventDefault(); typing.focus(); });
 

@@ -48,12 +48,12 @@ function tapAudio() {
   };
 }
 
-// Counts the pictures put on any canvas.
+// Counts the pictures put on the screen's canvas (the cursor has one of its own).
 function countCanvasPuts() {
   window.vompCanvasPuts = 0;
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...rest) {
-    ++window.vompCanvasPuts;
+    if (this.canvas.id === 'canvas') ++window.vompCanvasPuts;
     return put.apply(this, rest);
   };
 }
@@ -181,7 +181,8 @@ async function cursorRowsSeen(page, column, row) {
     const fittedWidth = Math.min(canvas.width, Math.floor(canvas.height * 4 / 3));
     const fittedHeight = Math.floor(fittedWidth * 3 / 4);
     const left = (canvas.width - fittedWidth) / 2 + (column - 1) * fittedWidth / 80;
-    const top = (canvas.height - fittedHeight) / 2 + (row * 16 - 2) * fittedHeight / 400;
+    // The cursor's lines are 13 and 14 of the cell's 16.
+    const top = (canvas.height - fittedHeight) / 2 + ((row - 1) * 16 + 13) * fittedHeight / 400;
     const box = canvas.getBoundingClientRect();
     // Inside the rows by a pixel, past the edges that the scale blends.
     return { x: Math.ceil(box.left + left * scale) + 1, y: Math.ceil(box.top + top * scale) + 1,
