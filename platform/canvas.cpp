@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -16,11 +15,13 @@
 
 #include "platform/browser_keys.h"
 #include "platform/cp437.h"
+#include "platform/io_error.h"
 #include "platform/owed_pauses.h"
 #include "platform/run.h"
 #include "platform/run_attached.h"
 #include "platform/sharp_scale.h"
 #include "platform/terminal.h"
+#include "platform/textfile.h"
 
 // ---------------------------------------------------------------- the page's side
 
@@ -324,9 +325,14 @@ void serve_page_tasks() {
 }
 
 std::optional<Font> load_glyph_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
     Font font;
-    if (!file.read(reinterpret_cast<char*>(font.glyphs.data()), sizeof font.glyphs)) return std::nullopt;
+    try {
+        const std::string bytes = read_whole_file(path, sizeof font.glyphs);
+        if (bytes.size() != sizeof font.glyphs) return std::nullopt;
+        std::memcpy(font.glyphs.data(), bytes.data(), bytes.size());
+    } catch (const IoError&) {
+        return std::nullopt;
+    }
     return font;
 }
 

@@ -69,8 +69,8 @@ void scale_sharp(const TextModePicture& picture, int target_width, int target_he
     if (region.width == 0 || region.height == 0) return;
     const AxisCover columns = cover_of(region.x, region.x + region.width, picture_width, target_width);
     const AxisCover rows = cover_of(region.y, region.y + region.height, picture_height, target_height);
-    const std::uint32_t whole = static_cast<std::uint32_t>(picture_width) * picture_height;
-    const auto rounded = [whole](std::uint32_t sum) { return (sum + whole / 2) / whole; };
+    constexpr std::uint32_t whole = static_cast<std::uint32_t>(picture_width) * picture_height;
+    const auto rounded = [](std::uint32_t sum) { return (sum + whole / 2) / whole; };
 
     // The dots that the region's columns cover, and a row's blend of them:
     // red, green and blue sums a dot.

@@ -47,8 +47,10 @@ install_packages emscripten dpkg-dev xz-utils python3
 export NODE_PATH=/usr/share/nodejs
 
 # libxmp from Debian's source package, through a source list of our own so
-# that the system's apt configuration stays as it is.
-if [ ! -f "$libxmp/install/lib/libxmp.a" ]; then
+# that the system's apt configuration stays as it is; made again when its
+# recipe changes.
+libxmp_recipe="libxmp 4.5.0: the MOD loader only, no depackers, no ProWizard, -Oz"
+if [ "$(cat "$libxmp/install/recipe" 2>/dev/null)" != "$libxmp_recipe" ]; then
     echo "Building libxmp for the web"
     rm -rf "$libxmp"
     mkdir -p "$libxmp/lists/partial" "$libxmp/source"
@@ -64,11 +66,23 @@ if [ ! -f "$libxmp/install/lib/libxmp.a" ]; then
     apt-get "${apt_options[@]}" update
     (cd "$libxmp/source" && apt-get "${apt_options[@]}" source libxmp >/dev/null)
     source_tree="$(find "$libxmp/source" -maxdepth 1 -type d -name 'libxmp-*' | head -n 1)"
-    # Only the MOD player is needed: no depackers, no ProWizard.
+    # The page plays only its own module, a ProTracker MOD: its loader is
+    # the one in the format list, so that the others are left out of the
+    # program; and no depackers, no ProWizard.
+    python3 - "$source_tree/src/format.c" <<'EOF'
+import re, sys
+path = sys.argv[1]
+text, found = re.subn(r"(format_loaders\[NUM_FORMATS \+ 2\] = \{).*?(\n\};)", r"\1\n\t&libxmp_loader_mod,\n\tNULL\2",
+                      open(path).read(), count=1, flags=re.S)
+if found != 1:
+    sys.exit("web.sh: no format list in " + path)
+open(path, "w").write(text)
+EOF
     (cd "$source_tree" &&
         emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$libxmp/install" \
             --disable-shared --enable-static --disable-depackers --disable-prowizard CFLAGS=-Oz >/dev/null &&
         emmake make -j4 >/dev/null && make install >/dev/null)
+    echo "$libxmp_recipe" > "$libxmp/install/recipe"
 fi
 
 # The music module, the screen's glyphs and the English catalogue, made by

@@ -11,8 +11,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -45,11 +43,8 @@ constexpr const char* shipped_music_module = "/game/vomp.cfg";
 
 bool game_in_progress = false;
 
-std::string read_bytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw platform::IoError(platform::io_error::file_not_found, path);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
+// The page's own files and the player's are game files: small.
+std::string read_bytes(const std::string& path) { return platform::read_whole_file(path, platform::text_file_limit); }
 
 // The first start in a browser: the hall of fame of a new game folder, and
 // the music beside it as the game looks for it.
