@@ -6,7 +6,9 @@
 // together, whose index.html starts it to its prompt and sets
 // window.dosboxPrompt and window.dosboxSettled), the same rows for it side
 // by side: its first drawn screen is its prompt drawn, its rest is at the
-// prompt. Prints one table of medians; not a test, nothing passes or fails.
+// prompt. Beside them, the least any page takes to a first drawn screen:
+// one canvas put by its own script. Prints one table of medians; not a
+// test, nothing passes or fails.
 //
 //   node bench/web_bench.mjs --page build/web [--runs 5] [--rest-seconds 10] [--dosbox DIR]
 import fs from 'node:fs';
@@ -199,13 +201,28 @@ async function start(folder) {
   return { server, address: `http://127.0.0.1:${server.address().port}/` };
 }
 
+// The least any page can take to its first drawn screen here: one canvas
+// of the same size, its picture put by a script in the page itself.
+function floorPage() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vomp-bench-floor-'));
+  fs.writeFileSync(path.join(folder, 'index.html'), `<!doctype html><meta charset="utf-8"><title>floor</title>
+<body style="margin:0;background:#000"><canvas id="screen" width="1024" height="768"></canvas><script>
+const context = document.getElementById('screen').getContext('2d', { alpha: false });
+context.putImageData(context.createImageData(1024, 768), 0, 0);
+</script>`);
+  return folder;
+}
+
 // The pages' visits taken in turn (vomp's first, then DOSBox's, then the
 // second ones, ...), so that a change in the machine's load falls on both.
 const vomp = await start(options.page);
 const dosbox = options.dosbox ? await start(options.dosbox) : null;
-const visits = { vomp: [], music: [], dosbox: [], blank: [] };
+const floorFolder = floorPage();
+const floor = await start(floorFolder);
+const visits = { vomp: [], music: [], dosbox: [], blank: [], floor: [] };
 for (let run = 0; run < options.runs; ++run) {
   visits.vomp.push(await visit(vomp.address, '1'));
+  visits.floor.push(await visit(floor.address, ''));
   if (dosbox) visits.dosbox.push(await visitDosbox(dosbox.address));
   if (run < 3) {
     visits.music.push(await visit(vomp.address, '3'));
@@ -213,6 +230,8 @@ for (let run = 0; run < options.runs; ++run) {
   }
 }
 vomp.server.close();
+floor.server.close();
+fs.rmSync(floorFolder, { recursive: true, force: true });
 if (dosbox) dosbox.server.close();
 
 const of = (list, field) => (list.length ? median(list.map((v) => v[field])) : NaN);
@@ -221,6 +240,7 @@ const modules = { vomp: moduleSizes(options.page), dosbox: dosbox ? moduleSizes(
 const rows = [
   ['navigation to first drawn screen (ms; dosbox: its prompt)', of(visits.vomp, 'firstFrame'), of(visits.dosbox, 'prompt')],
   ['  navigation to first frame of any kind (ms)', of(visits.vomp, 'firstFrame'), of(visits.dosbox, 'firstFrame')],
+  ['  a page that puts one canvas at once, the least (ms)', of(visits.floor, 'firstFrame'), NaN],
   ['bytes transferred (KiB)', of(visits.vomp, 'bytes') / 1024, of(visits.dosbox, 'bytes') / 1024],
   ['all files (KiB)', sizes.vomp.raw / 1024, sizes.dosbox ? sizes.dosbox.raw / 1024 : NaN],
   ['all files, gzip -9 (KiB)', sizes.vomp.compressed / 1024, sizes.dosbox ? sizes.dosbox.compressed / 1024 : NaN],

@@ -15,9 +15,10 @@ namespace platform {
 
 // Shows the grid in the page's canvas, scaled sharp to the largest 4:3
 // rectangle that fits, on black; a frame is drawn only when the picture or a
-// character's visible blink changes. The cursor is the page's element above
-// the canvas, placed and coloured from here, blinking by itself. Keys come from the page as the window delivers
-// them; Ctrl-C raises Interrupted(SIGINT). Only one may exist at a time.
+// character's visible blink changes. The cursor is the page's small canvas
+// above the screen's, given its cell's pixels in both phases from here and
+// blinking by itself. Keys come from the page as the window delivers them;
+// Ctrl-C raises Interrupted(SIGINT). Only one may exist at a time.
 class CanvasBackend final : public Backend {
 public:
     explicit CanvasBackend(const Font& font);
