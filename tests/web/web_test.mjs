@@ -3,7 +3,8 @@
 // sound chooser, the intro in the PC's colours with music, a new game saved,
 // the browser closed and started again on the same profile, the saved game
 // resumed, a DOS-era save taken from the disk, a broken file refused, a
-// save that the storage refuses, the English edition chosen.
+// save that the storage refuses, the English edition chosen, a second tab
+// that waits for the first.
 //
 //   node --test tests/web/web_test.mjs      (PAGE_DIR: the built build/web)
 import { test } from 'node:test';
@@ -109,8 +110,8 @@ async function typeLine(page, text) {
 // The status screen of `band`; a chance screen on the way (a random day
 // off, the taxman of a rich band, a night's event, a fall in popularity:
 // any other screen in the title bar's frame) is passed with a key.
-async function reachStatusScreen(page, band) {
-  const status = `${band}-Valikko.`;
+async function reachStatusScreen(page, band, language = 'fi') {
+  const status = band + (language === 'en' ? '-Menu.' : '-Valikko.');
   const chance = (screen) => rowText(screen, 1).startsWith('▓▓') && textAt(screen, 30, 1, status.length) !== status;
   for (;;) {
     const text = await waitFor(page, 'the status screen', (screen) =>
@@ -243,6 +244,24 @@ async function quitAndPlayAgain(page, language = 'fi') {
   await page.click('#again');
   await toMainMenu(page, language);
 }
+
+// Q at the status screen of a game in English, Y to leave, and Y or N to
+// the save question: the program ends.
+async function quitEnglishGame(page, save) {
+  await press(page, 'q');
+  await waitFor(page, 'the quit question', (text) => rowText(text, 25).includes('Are you dead sure?(Y/N)'));
+  await press(page, 'y');
+  await waitFor(page, 'the save question', (text) => rowText(text, 25).includes('Save your game before you bail out?(Y/N)'));
+  await press(page, save ? 'y' : 'n');
+  if (save) {
+    await waitForTextAt(page, 1, 6, 'Done.');
+    await press(page, 'Space');
+  }
+  await page.waitForSelector('#again:not([hidden])');
+}
+
+const busyLine = 'Peli on jo auki toisessa välilehdessä; se alkaa tässä, kun suljet sen välilehden. / ' +
+  'The game is already open in another tab; it starts here when you close that tab.';
 
 test('a player\'s visits in a browser', async (t) => {
   assert.ok(pageDir && fs.existsSync(path.join(pageDir, 'index.html')), 'PAGE_DIR is the built page');
@@ -400,6 +419,33 @@ test('a player\'s visits in a browser', async (t) => {
       await press(page, '1');
       await waitForTextAt(page, 2, 5, 'Your name: ');
       assert.equal(await inProgress(), 1);
+    });
+
+    await t.test('a second tab waits with a line on its screen, and starts when the first closes, with its save', async () => {
+      const second = await open(browser, address);
+      await second.waitForSelector('#screen > #folder-busy');
+      assert.equal(await second.$eval('#folder-busy', (line) => line.textContent), busyLine);
+      const started = (tab) => tab.evaluate(() => Boolean(window.vompCurrent() && window.vompCurrent().calledRun));
+      assert.equal(await started(second), false, 'no program runs in the second tab');
+      // The first tab's game, saved while the second waits.
+      await page.bringToFront();
+      await typeLine(page, 'Ensimmäinen');
+      await waitForTextAt(page, 2, 6, "What's your band called? ");
+      await typeLine(page, 'Toiset');
+      await reachStatusScreen(page, 'Toiset', 'en');
+      await quitEnglishGame(page, true);
+      assert.equal(await started(second), false, 'the second tab still waits');
+      assert.equal(await second.evaluate(() => window.vompCanvasPuts), 0, 'nothing is drawn in the second tab');
+      await page.close();
+      page = second;
+      await page.bringToFront();
+      await toMainMenu(page, 'en');
+      assert.equal(await page.$('#folder-busy'), null, 'the line is gone');
+      await press(page, '2');
+      await waitForTextAt(page, 1, 6, 'Done.');
+      await press(page, 'Space');
+      await reachStatusScreen(page, 'Toiset', 'en');
+      await quitEnglishGame(page, false);
     });
   } finally {
     await browser.close();
