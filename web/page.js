@@ -70,6 +70,21 @@
     });
   }
 
+  // ------------------------------------------------------------ offline
+
+  // After one visit the page loads and plays with the network gone: its
+  // service worker keeps the page's files. Registered once a program runs,
+  // so that it never holds up the first screen; a file:// page or a
+  // browser without service workers goes on as it is.
+  var offlineAsked = false;
+  function keepForOffline() {
+    if (offlineAsked || !navigator.serviceWorker || location.protocol === 'file:') return;
+    offlineAsked = true;
+    navigator.serviceWorker.register('service_worker.js').catch(function (error) {
+      console.warn('the page is not kept for offline: ' + error);
+    });
+  }
+
   // ------------------------------------------------------------ storage
 
   // The game folder as IndexedDB holds it, one record a file, and what was
@@ -368,6 +383,7 @@
     stopAudio: stopAudio,
     programState: function (module, state, exitCode) {
       if (module !== current) return;
+      if (state !== 3) keepForOffline();
       programEnded = state === 3;
       choosingSound = state === 1;
       againButton.hidden = !programEnded;
