@@ -26,6 +26,65 @@
 
   function say(text) { message.textContent = text; }
 
+  // ------------------------------------------------------------ one tab at a time
+
+  // The game folder belongs to one tab: the first takes it (a Web Lock held
+  // for the tab's life); another waits with a line on its screen and
+  // starts when that tab closes, reading the folder only then, so that
+  // neither tab's old copy of a file replaces what the other wrote. A
+  // browser without locks lets every tab in.
+  var folderLock = 'vomp-game-folder';
+
+  function showFolderBusy(shown) {
+    var line = document.getElementById('folder-busy');
+    if (line && !shown) line.remove();
+    if (line || !shown) return;
+    line = document.createElement('p');
+    line.id = 'folder-busy';
+    line.setAttribute('role', 'status');
+    line.textContent = 'Peli on jo auki toisessa välilehdessä; se alkaa tässä, kun suljet sen välilehden. / ' +
+      'The game is already open in another tab; it starts here when you close that tab.';
+    screenBox.appendChild(line);
+  }
+
+  // Settles once this tab holds the folder.
+  function takeFolder() {
+    var locks = navigator.locks;
+    if (!locks) return Promise.resolve();
+    return new Promise(function (resolve) {
+      var hold = function () {
+        showFolderBusy(false);
+        resolve();
+        return new Promise(function () {});
+      };
+      // Where the page's origin may not lock (a file:// page), as without locks.
+      var refused = function (error) {
+        console.warn('the game folder is not locked: ' + error);
+        hold();
+      };
+      locks.request(folderLock, { ifAvailable: true }, function (lock) {
+        if (lock) return hold();
+        showFolderBusy(true);
+        locks.request(folderLock, hold).catch(refused);
+      }).catch(refused);
+    });
+  }
+
+  // ------------------------------------------------------------ offline
+
+  // After one visit the page loads and plays with the network gone: its
+  // service worker keeps the page's files. Registered once a program runs,
+  // so that it never holds up the first screen; a file:// page or a
+  // browser without service workers goes on as it is.
+  var offlineAsked = false;
+  function keepForOffline() {
+    if (offlineAsked || !navigator.serviceWorker || location.protocol === 'file:') return;
+    offlineAsked = true;
+    navigator.serviceWorker.register('service_worker.js').catch(function (error) {
+      console.warn('the page is not kept for offline: ' + error);
+    });
+  }
+
   // ------------------------------------------------------------ storage
 
   // The game folder as IndexedDB holds it, one record a file, and what was
@@ -43,22 +102,27 @@
       }
       request.onupgradeneeded = function () { request.result.createObjectStore(storeName); };
       request.onerror = function () { storage.refusal = request.error; resolve(); };
-      request.onsuccess = function () {
-        var database = request.result;
-        var transaction = database.transaction(storeName, 'readonly');
-        var cursor = transaction.objectStore(storeName).openCursor();
-        cursor.onsuccess = function () {
-          var entry = cursor.result;
-          if (!entry) return;
-          storage.stored[entry.key] = new Uint8Array(entry.value);
-          entry.continue();
-        };
-        transaction.oncomplete = function () { storage.database = database; resolve(); };
-        transaction.onerror = function () { storage.refusal = transaction.error; resolve(); };
-      };
+      request.onsuccess = function () { resolve(request.result); };
     });
   }
-  var storageOpened = openStorage();
+
+  // The folder's files, read once this tab holds the folder.
+  function readFolder(database) {
+    return new Promise(function (resolve) {
+      if (!database) return resolve();
+      var transaction = database.transaction(storeName, 'readonly');
+      var cursor = transaction.objectStore(storeName).openCursor();
+      cursor.onsuccess = function () {
+        var entry = cursor.result;
+        if (!entry) return;
+        storage.stored[entry.key] = new Uint8Array(entry.value);
+        entry.continue();
+      };
+      transaction.oncomplete = function () { storage.database = database; resolve(); };
+      transaction.onerror = function () { storage.refusal = transaction.error; resolve(); };
+    });
+  }
+  var storageOpened = Promise.all([openStorage(), takeFolder()]).then(function (opened) { return readFolder(opened[0]); });
 
   function sameBytes(a, b) {
     if (!a || !b || a.length !== b.length) return false;
@@ -320,6 +384,7 @@
     stopAudio: stopAudio,
     programState: function (module, state, exitCode) {
       if (module !== current) return;
+      if (state !== 3) keepForOffline();
       programEnded = state === 3;
       choosingSound = state === 1;
       againButton.hidden = !programEnded;

@@ -2,8 +2,9 @@
 // profile, driven through puppeteer-core. One player's visits in order: the
 // sound chooser, the intro in the PC's colours with music, a new game saved,
 // the browser closed and started again on the same profile, the saved game
-// resumed, a DOS-era save taken from the disk, a broken file refused, a
-// save that the storage refuses, the English edition chosen.
+// resumed with the host gone, a DOS-era save taken from the disk, a broken
+// file refused, a save that the storage refuses, the English edition
+// chosen, a second tab that waits for the first, a new build on the host.
 //
 //   node --test tests/web/web_test.mjs      (PAGE_DIR: the built build/web)
 import { test } from 'node:test';
@@ -21,9 +22,11 @@ const pageDir = process.env.PAGE_DIR;
 const fixtures = path.join(here, 'fixtures');
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
-// Any static host: the folder's files as they are, nothing else.
+// Any static host: the folder's files as they are, nothing else. With
+// `gone` set it answers nothing, as a host out of reach.
 function serve(folder) {
   const server = http.createServer((request, response) => {
+    if (server.gone) { request.socket.destroy(); return; }
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
     const file = path.join(folder, path.normalize(name));
     fs.readFile(file, (error, bytes) => {
@@ -109,8 +112,8 @@ async function typeLine(page, text) {
 // The status screen of `band`; a chance screen on the way (a random day
 // off, the taxman of a rich band, a night's event, a fall in popularity:
 // any other screen in the title bar's frame) is passed with a key.
-async function reachStatusScreen(page, band) {
-  const status = `${band}-Valikko.`;
+async function reachStatusScreen(page, band, language = 'fi') {
+  const status = band + (language === 'en' ? '-Menu.' : '-Valikko.');
   const chance = (screen) => rowText(screen, 1).startsWith('▓▓') && textAt(screen, 30, 1, status.length) !== status;
   for (;;) {
     const text = await waitFor(page, 'the status screen', (screen) =>
@@ -245,9 +248,30 @@ async function quitAndPlayAgain(page, language = 'fi') {
   await toMainMenu(page, language);
 }
 
+// Q at the status screen of a game in English, Y to leave, and Y or N to
+// the save question: the program ends.
+async function quitEnglishGame(page, save) {
+  await press(page, 'q');
+  await waitFor(page, 'the quit question', (text) => rowText(text, 25).includes('Are you dead sure?(Y/N)'));
+  await press(page, 'y');
+  await waitFor(page, 'the save question', (text) => rowText(text, 25).includes('Save your game before you bail out?(Y/N)'));
+  await press(page, save ? 'y' : 'n');
+  if (save) {
+    await waitForTextAt(page, 1, 6, 'Done.');
+    await press(page, 'Space');
+  }
+  await page.waitForSelector('#again:not([hidden])');
+}
+
+const busyLine = 'Peli on jo auki toisessa välilehdessä; se alkaa tässä, kun suljet sen välilehden. / ' +
+  'The game is already open in another tab; it starts here when you close that tab.';
+
 test('a player\'s visits in a browser', async (t) => {
   assert.ok(pageDir && fs.existsSync(path.join(pageDir, 'index.html')), 'PAGE_DIR is the built page');
-  const server = await serve(pageDir);
+  // The host's folder, a copy that a new build can replace.
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), 'vomp-site-'));
+  fs.cpSync(pageDir, site, { recursive: true });
+  const server = await serve(site);
   const address = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vomp-chromium-'));
   const band = 'Äänekkäät';
@@ -294,14 +318,18 @@ test('a player\'s visits in a browser', async (t) => {
       assert.equal(await page.evaluate(() => window.vompCurrent()._vomp_game_in_progress()), 0);
     });
 
+    // The first visit's service worker has kept the page.
+    await page.waitForFunction(() => navigator.serviceWorker.ready.then(() => true), { timeout: 15000 });
     await browser.close();
+    server.gone = true;
     browser = await launch(profile);
     page = await open(browser, address);
 
-    await t.test('after a browser restart the intro comes without the chooser', async () => {
+    await t.test('after a browser restart with the host gone, the page comes and the intro comes without the chooser', async () => {
       const first = await waitFor(page, 'a first screen', (text) => text.trim() !== '');
       assert.ok(!first.includes('Kolvaro setup!!!'), 'the sound chooser does not show again');
       await toMainMenu(page);
+      server.gone = false;
     });
 
     await t.test('at rest at the main menu the canvas is left as it is while the cursor blinks after the prompt', async () => {
@@ -402,9 +430,50 @@ test('a player\'s visits in a browser', async (t) => {
       await waitForTextAt(page, 2, 5, 'Your name: ');
       assert.equal(await inProgress(), 1);
     });
+
+    await t.test('a second tab waits with a line on its screen, and starts when the first closes, with its save', async () => {
+      const second = await open(browser, address);
+      await second.waitForSelector('#screen > #folder-busy');
+      assert.equal(await second.$eval('#folder-busy', (line) => line.textContent), busyLine);
+      const started = (tab) => tab.evaluate(() => Boolean(window.vompCurrent() && window.vompCurrent().calledRun));
+      assert.equal(await started(second), false, 'no program runs in the second tab');
+      // The first tab's game, saved while the second waits.
+      await page.bringToFront();
+      await typeLine(page, 'Ensimmäinen');
+      await waitForTextAt(page, 2, 6, "What's your band called? ");
+      await typeLine(page, 'Toiset');
+      await reachStatusScreen(page, 'Toiset', 'en');
+      await quitEnglishGame(page, true);
+      assert.equal(await started(second), false, 'the second tab still waits');
+      assert.equal(await second.evaluate(() => window.vompCanvasPuts), 0, 'nothing is drawn in the second tab');
+      await page.close();
+      page = second;
+      await page.bringToFront();
+      await toMainMenu(page, 'en');
+      assert.equal(await page.$('#folder-busy'), null, 'the line is gone');
+      await press(page, '2');
+      await waitForTextAt(page, 1, 6, 'Done.');
+      await press(page, 'Space');
+      await reachStatusScreen(page, 'Toiset', 'en');
+      await quitEnglishGame(page, false);
+    });
+
+    await t.test('a reload takes a new build from the host; with the host gone the page plays as it was last taken', async () => {
+      const index = path.join(site, 'index.html');
+      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>VOMP</title>', '<title>VOMP 2</title>'));
+      await page.reload();
+      assert.equal(await page.title(), 'VOMP 2');
+      await toMainMenu(page, 'en');
+      server.gone = true;
+      await page.reload();
+      assert.equal(await page.title(), 'VOMP 2');
+      await toMainMenu(page, 'en');
+      assert.ok(await heardMusic(page), 'the music is heard');
+    });
   } finally {
     await browser.close();
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(site, { recursive: true, force: true });
   }
 });
