@@ -249,7 +249,10 @@ void CanvasBackend::Page::draw() {
         fitted = fit_four_by_three(width, height);
         scaled.reset(new std::uint8_t[static_cast<std::size_t>(fitted.width) * fitted.height * 4]);
         render_text_mode(now.screen, font, now.phases, picture);
-        put_dots({0, 0, picture_width, picture_height});
+        // In bands of five text rows: the browser compiles its faster code
+        // for the scaling once it has run a while, and takes it at the next call.
+        constexpr int band = 5 * cell_height;
+        for (int top = 0; top < picture_height; top += band) put_dots({0, top, picture_width, band});
         cursor_sent = false;
     } else {
         for (const Rectangle& dots : render_changes(drawn, now, font, picture)) put_dots(dots);
