@@ -481,9 +481,19 @@
   }
   typing.addEventListener('focus', readyTyping);
   typing.addEventListener('compositionend', function (event) { typeText(event.data); readyTyping(); });
+  // A phone's touch keyboard gives its keys as edits of the field, their
+  // keydown saying only "Unidentified": its delete key is Backspace, a new
+  // line Enter. (A keyboard's own Backspace and Enter never reach the field.)
+  var editKeys = { deleteContentBackward: 'Backspace', insertLineBreak: 'Enter', insertParagraph: 'Enter' };
+  function pressKey(key) {
+    if (!running()) return;
+    current.ccall('vomp_key', 'number', ['string', 'string', 'number'], [key, key, 0]);
+    wake(current);
+  }
   typing.addEventListener('input', function (event) {
     if (event.isComposing) return;
     if (event.inputType === 'insertText') typeText(event.data);
+    else if (editKeys[event.inputType]) pressKey(editKeys[event.inputType]);
     readyTyping();
   });
   screenBox.addEventListener('pointerdown', function (event) { event.preventDefault(); typing.focus(); });

@@ -109,6 +109,19 @@ async function typeLine(page, text) {
   await press(page, 'Enter');
 }
 
+// A line typed on a phone's touch keyboard: its keys come as edits of the
+// typing field (their keydown says only "Unidentified"), here with a
+// mistake put right with its delete key, and the line ended with its Enter.
+async function typeLineByTouch(page, text) {
+  await page.evaluate((text) => {
+    const field = document.getElementById('typing');
+    const edit = (inputType, data = null) => field.dispatchEvent(new InputEvent('input', { inputType, data, bubbles: true }));
+    for (const character of `${text}x`) edit('insertText', character);
+    edit('deleteContentBackward');
+    edit('insertLineBreak');
+  }, text);
+}
+
 // The status screen of `band`; a chance screen on the way (a random day
 // off, the taxman of a rich band, a night's event, a fall in popularity:
 // any other screen in the title bar's frame) is passed with a key.
@@ -296,13 +309,14 @@ test('a player\'s visits in a browser', async (t) => {
       assert.ok(await heardMusic(page), 'the music is heard');
     });
 
-    await t.test('a new game with ä in the names reaches the status screen and is saved with P, K, K', async () => {
+    await t.test('a new game with ä in the names, the first typed on a touch keyboard, reaches the status screen and is saved with P, K, K', async () => {
       await press(page, 'x');
       await waitFor(page, 'the stars', (text) => text.includes('∙'));
       await press(page, '1');
       await waitForTextAt(page, 2, 5, 'Anna nimesi: ');
-      await typeLine(page, 'Pääjehu');
+      await typeLineByTouch(page, 'Pääjehu');
       await waitForTextAt(page, 2, 6, 'Minkä nimen annat bändillesi? ');
+      await waitForTextAt(page, 2, 5, 'Anna nimesi: Pääjehu ');
       await typeLine(page, band);
       await reachStatusScreen(page, band);
       assert.equal(await page.evaluate(() => window.vompCurrent()._vomp_game_in_progress()), 1);
