@@ -147,6 +147,11 @@ struct CanvasBackend::Page {
         page_sleep(timeout);
         attend();
     }
+    // Scales the picture into `scaled` in the region (its pixels).
+    void scale(const Rectangle& region) {
+        scale_sharp(picture, fitted.width, fitted.height, region, PixelFormat::rgba_bytes, scaled.get(),
+                    fitted.width * 4);
+    }
     // Scales the picture's dots in `dots` into `scaled` and puts them on the canvas.
     void put_dots(Rectangle dots);
     std::uint8_t* scaled_at(const Rectangle& region) const {
@@ -180,8 +185,7 @@ int CanvasBackend::Page::milliseconds_to_next_blink() const {
 void CanvasBackend::Page::put_dots(Rectangle dots) {
     const Rectangle region = scaled_region(dots, fitted.width, fitted.height);
     if (region.width == 0 || region.height == 0) return;
-    scale_sharp(picture, fitted.width, fitted.height, region, PixelFormat::rgba_bytes, scaled.get(),
-                fitted.width * 4);
+    scale(region);
     page_put_pixels(scaled_at(region), fitted.width * 4, fitted.x + region.x, fitted.y + region.y, region.width,
                     region.height);
 }
@@ -208,12 +212,10 @@ void CanvasBackend::Page::place_cursor() {
         mark.without_cursor = scaled_copy(region);
         const Showing blinking_on{latest, {drawn.phases.characters_shown, true}};
         render_changes(drawn, blinking_on, font, picture);
-        scale_sharp(picture, fitted.width, fitted.height, region, PixelFormat::rgba_bytes, scaled.get(),
-                    fitted.width * 4);
+        scale(region);
         mark.with_cursor = scaled_copy(region);
         render_changes(blinking_on, drawn, font, picture);
-        scale_sharp(picture, fitted.width, fitted.height, region, PixelFormat::rgba_bytes, scaled.get(),
-                    fitted.width * 4);
+        scale(region);
     }
     if (cursor_sent && mark == cursor) return;
     cursor = std::move(mark);

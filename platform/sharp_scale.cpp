@@ -116,7 +116,8 @@ void scale_sharp(const TextModePicture& picture, int target_width, int target_he
             if (row_taps == 1) {
                 // Where every covered dot has one colour there is nothing to blend.
                 const std::uint32_t* dots = line + dot;
-                if (std::all_of(dots + 1, dots + column_taps, [dots](std::uint32_t colour) { return colour == dots[0]; })) {
+                const auto like_the_first = [dots](std::uint32_t colour) { return colour == dots[0]; };
+                if (std::all_of(dots + 1, dots + column_taps, like_the_first)) {
                     put(out, dots[0], format);
                     continue;
                 }

@@ -102,8 +102,8 @@ bool cursor_visible(const Screen& screen) {
 }
 
 Rectangle cursor_dots(const Screen& screen) {
-    return {(screen.cursor_column - 1) * cell_width, (screen.cursor_row - 1) * cell_height + cursor_first_row, cell_width,
-            cursor_last_row - cursor_first_row + 1};
+    return {(screen.cursor_column - 1) * cell_width, (screen.cursor_row - 1) * cell_height + cursor_first_row,
+            cell_width, cursor_last_row - cursor_first_row + 1};
 }
 
 Rgb TextModePicture::at(int x, int y) const {

@@ -456,15 +456,22 @@
     else if (screenBox.requestFullscreen) screenBox.requestFullscreen();
   }
 
+  // A key to the running program, which wakes; what the page should do
+  // with it (0 the browser goes on with it; else it is the program's, and 2
+  // also switches to full screen).
+  function sendKey(key, code, modifiers) {
+    var action = current.ccall('vomp_key', 'number', ['string', 'string', 'number'], [key, code, modifiers]);
+    wake(current);
+    return action;
+  }
+
   window.addEventListener('keydown', function (event) {
     var target = event.target;
     if (target !== typing && target !== document.body && target !== document.documentElement) return;
     if (!running() || event.isComposing || event.keyCode === 229) return;
-    var action = current.ccall('vomp_key', 'number', ['string', 'string', 'number'],
-                               [event.key, event.code, modifierBits(event)]);
+    var action = sendKey(event.key, event.code, modifierBits(event));
     if (action !== 0) event.preventDefault();
     if (action === 2) toggleFullScreen();
-    wake(current);
   }, true);
 
   function typeText(text) {
@@ -485,15 +492,11 @@
   // keydown saying only "Unidentified": its delete key is Backspace, a new
   // line Enter. (A keyboard's own Backspace and Enter never reach the field.)
   var editKeys = { deleteContentBackward: 'Backspace', insertLineBreak: 'Enter', insertParagraph: 'Enter' };
-  function pressKey(key) {
-    if (!running()) return;
-    current.ccall('vomp_key', 'number', ['string', 'string', 'number'], [key, key, 0]);
-    wake(current);
-  }
   typing.addEventListener('input', function (event) {
     if (event.isComposing) return;
+    var key = editKeys[event.inputType];
     if (event.inputType === 'insertText') typeText(event.data);
-    else if (editKeys[event.inputType]) pressKey(editKeys[event.inputType]);
+    else if (key && running()) sendKey(key, key, 0);
     readyTyping();
   });
   screenBox.addEventListener('pointerdown', function (event) { event.preventDefault(); typing.focus(); });
